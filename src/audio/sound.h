@@ -1,0 +1,14 @@
+// Sound effects from game.dat: random pitch, volume scaling, distance and pan.
+#pragma once
+
+#include <allegro.h>
+
+// A negative frequency -r asks for a random pitch spread r around 1000.
+void play_sound(int object, int volume, int pan, int frequency, int loop);
+// Positions in one space (view pixels); silent beyond 320 px, panned by the x offset.
+void play_sound_at(int object, int frequency, int source_x, int source_y, int listener_x,
+                   int listener_y);
+
+// Where samples go; the real sample player by default. Tests point it elsewhere.
+using sample_player_fn = void (*)(SAMPLE *sample, int volume, int pan, int frequency, int loop);
+extern sample_player_fn sample_player;

@@ -1,0 +1,25 @@
+// Particle bursts made from a picture: every pixel flies off for one second.
+#pragma once
+
+#include <allegro.h>
+
+struct particle {
+    float x, y;
+    float angle;          // whole angle units 0..255
+    float speed;          // pixels per tick
+    float speed_factor;   // 0.99
+    int life;             // remaining ticks; dead at 0
+    int colour;           // palette index 1..5
+};
+
+struct effect {
+    particle *particles;  // owned
+    int count;
+};
+
+// Fills the effect from an 8-bit picture placed with its top-left pixel at (x0, y0).
+// Returns 0 when the particle block could not be allocated (then count is 0).
+int spawn_effect(effect *e, BITMAP *picture, int x0, int y0);
+// Moves every living particle; 1 when the effect is finished.
+int update_effect(effect *e);
+void free_effect(effect *e);

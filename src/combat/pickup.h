@@ -1,0 +1,30 @@
+// Weapons, ammunition, health and armour lying on the map: 200 slots that come and go.
+#pragma once
+
+struct world;
+struct actor;
+
+struct pickup {
+    float x, y;    // valid while present
+    int sprite;    // data-file object, -1 for none
+    int present;   // 1 while on the map
+    int timer;     // ticks until the next change between present and away
+    int kind;      // 0..15, fixed for the whole game
+};
+
+constexpr int PICKUP_KINDS = 16;
+constexpr int PICKUP_SLOTS = 200;
+
+// Slots of each kind at game start.
+int pickup_slots_of_kind(int kind);
+// Gives the world's pickup table its kinds in kind order and initialises every slot.
+void create_pickups(world *w);
+void init_pickup(pickup *p, world *w);
+int pickup_delay(const world *w);
+void hide_pickup(pickup *p, world *w);
+void show_pickup(pickup *p, world *w);
+void update_pickup(pickup *p, world *w);
+// Lowest present slot within 10 px of the actor, or -1.
+int find_pickup(const actor *a, const world *w);
+// 1 when taken (the sound plays), 0 when the actor had no use for it.
+int apply_pickup(actor *a, int slot, world *w);

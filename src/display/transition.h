@@ -1,0 +1,21 @@
+// The split-and-push slide between still pictures of two states.
+#pragma once
+
+#include <allegro.h>
+
+#include "shell/state.h"
+
+struct transition {
+    state *from;            // null for the opening transition
+    state *to;              // null when the program ends
+    float duration;         // seconds
+    float elapsed;          // seconds
+    BITMAP *from_picture;   // owned; may be null when memory ran out
+    BITMAP *to_picture;     // owned; may be null when memory ran out
+};
+
+transition *transition_create(state *from, state *to, float duration);
+// 1 while it runs, 0 once finished.
+int transition_update(transition *t);
+void transition_draw(BITMAP *target, transition *t);
+void transition_destroy(transition *t);

@@ -1,0 +1,68 @@
+// The battle in progress: terrain, fighters, pickups, bullets, effects and camera.
+#pragma once
+
+#include <allegro.h>
+
+#include "combat/bullet.h"
+#include "combat/effect.h"
+#include "combat/pickup.h"
+#include "combat/weapons.h"
+
+struct noise_generator;
+
+// Terrain values of the map.
+enum { TERRAIN_SOLID = 0, TERRAIN_EDGE = 1, TERRAIN_FLOOR = 2 };
+
+struct actor {
+    float x, y;
+    float screen_x, screen_y;  // view position at the start of the last update
+    int step_frame;            // 0 standing, 1 and 2 walking
+    int step_timer;            // 0..15
+    int step_pitch;            // +1 or -1
+    float angle;               // facing, 0..256
+    int sprite_base;           // 22 for the player, 16 for opponents
+    int index;                 // own entry in the actor table
+    int ammo[WEAPON_COUNT];
+    int health;                // alive while above 0
+    int armour;
+    int has_weapon[WEAPON_COUNT];
+    int weapon;
+    int switch_held;
+    int kills;
+    int fire_cooldown;
+    float goal_x, goal_y;      // opponents only
+    int blocked;               // 1 when the terrain refused a step during the last update
+    int goal_timer;            // opponents only
+    int chasing;               // opponents only
+};
+
+struct world {
+    BITMAP *map;          // 2048x2048, values 0 solid, 1 edge, 2 floor
+    BITMAP *minimap;      // 64x64, values 0 and 2
+    actor *actors;        // entry 0 is the player
+    pickup *pickups;
+    bullet *bullets;      // the first bullet_count are in flight
+    float *camera;        // x, y: the world point at the view point
+    effect *effects;      // the first effect_count are alive
+    int floor_value;
+    int view_w;
+    int view_h;
+    int alive_count;      // the player plus the living opponents
+    int actor_count;
+    int pickup_count;
+    int bullet_capacity;
+    int bullet_count;
+    int effect_capacity;
+    int effect_count;
+    int game_over;        // 0 running, 1 lost, 2 won
+};
+
+constexpr int MAP_SIZE = 2048;
+constexpr int ACTOR_COUNT = 65;
+constexpr int VIEW_W = 320;
+constexpr int VIEW_H = 168;
+
+extern world *current_world;
+extern noise_generator *terrain_noise;
+extern int game_running;
+extern int game_state_id;

@@ -1,0 +1,46 @@
+// One steering device with eight digital inputs, in a keyboard kind and a gamepad kind.
+#pragma once
+
+// Input indices: the order of the flags, the bindings, the settings keys and the menu rows.
+enum {
+    INPUT_LEFT = 0,
+    INPUT_RIGHT,
+    INPUT_UP,
+    INPUT_DOWN,
+    INPUT_STRAFE_LEFT,
+    INPUT_STRAFE_RIGHT,
+    INPUT_BUTTON_A,
+    INPUT_BUTTON_B,
+    INPUT_COUNT
+};
+
+struct input_set {
+    int held[INPUT_COUNT];  // nonzero while held
+};
+
+struct controller {
+    input_set held;  // first, so a controller pointer is also a pointer to its input_set
+    int *bindings;   // INPUT_COUNT codes, owned; their meaning belongs to the kind
+
+    // Refreshes `held` from the device through `bindings`.
+    void (*poll)(controller *c);
+    // Reads `bindings` from the settings file at the path.
+    void (*load_bindings)(controller *c, const char *config_path);
+    // Writes `bindings` to the settings file at the path.
+    void (*save_bindings)(controller *c, const char *config_path);
+    // One non-blocking attempt to bind the input to whatever is active now; 1 when bound.
+    int (*capture_binding)(controller *c, int input_index);
+    // Readable name of the binding; valid until the next call on this controller.
+    const char *(*binding_name)(controller *c, int input_index);
+};
+
+constexpr int CONTROLLER_COUNT = 2;
+extern controller *controllers[CONTROLLER_COUNT];  // 0 keyboard, 1 gamepad
+
+controller *create_keyboard_controller(const char *config_path);
+controller *create_gamepad_controller(const char *config_path);
+// Saves the bindings, then frees the controller; a null controller is ignored.
+void destroy_controller(controller *c, const char *config_path);
+
+// The controller that the controller_id setting selects (the keyboard for unknown ids).
+controller *selected_controller();

@@ -1,0 +1,42 @@
+// Menus as static tables of items driven by the key buffer, and shadowed text.
+#pragma once
+
+#include <allegro.h>
+
+struct menu_item;
+using menu_proc = int (*)(menu_item *item, int message, int argument);
+
+// One row of a menu; a menu ends with an all-zero item.
+struct menu_item {
+    menu_proc proc;                      // the item kind
+    const char *caption;                 // drawn as a format string
+    int flags;                           // MENU_SELECTABLE, MENU_SELECTED, MENU_CAPTURING
+    int value;                           // button: state id; option: index; binding: input index
+    const char *const *options;          // option lists: null-terminated texts
+    void (*on_change)(menu_item *item);  // optional: after a press, a change or a capture
+};
+
+enum { MENU_SELECTABLE = 1, MENU_SELECTED = 2, MENU_CAPTURING = 8 };
+enum { MSG_INIT = 0, MSG_DRAW, MSG_KEY, MSG_WIDTH, MSG_HEIGHT, MSG_TICK };
+enum { MENU_STAY = 1000, MENU_BACK = 1001, MENU_CAPTURE = 1002 };
+
+enum { ALIGN_LEFT = 0, ALIGN_RIGHT = 1, ALIGN_CENTRE = 2 };
+constexpr int TEXT_SHADOW = 1;
+constexpr int MENU_PITCH_SPREAD = 100;
+
+extern int menu_selected;
+extern int menu_count;
+extern int menu_capturing;
+extern BITMAP *menu_target;
+
+void menu_init(menu_item *items);
+int menu_logic(menu_item *items);
+void menu_draw(BITMAP *target, menu_item *items);
+
+int label_proc(menu_item *item, int message, int argument);
+int button_proc(menu_item *item, int message, int argument);
+int option_proc(menu_item *item, int message, int argument);
+int binding_proc(menu_item *item, int message, int argument);
+
+void draw_text(BITMAP *target, FONT *f, int x, int y, int colour, int align, const char *format,
+               ...);

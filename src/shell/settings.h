@@ -1,0 +1,33 @@
+// Every user setting as a plain int, read from allegro.cfg at start-up and written at exit.
+#pragma once
+
+struct game_settings {
+    int fullscreen;
+    int bit_depth;
+    int screen_width;
+    int screen_height;
+    int update_driver_id;
+    int vsync;
+    int logic_framerate;
+    int max_frame_skip;
+    int limit_framerate;
+    int display_framerate;
+    int reduce_cpu_usage;
+    int sound_volume;
+    int music_volume;
+    int controller_id;
+    int hue;
+    int saturation;
+    int brightness;
+    int contrast;
+};
+
+extern game_settings settings;
+
+// The values a first start uses.
+game_settings default_settings();
+
+// Reads every key present in the file; absent keys keep their current values.
+void load_settings(const char *path);
+// Writes every field, keeping keys the game does not know.
+void save_settings(const char *path);
