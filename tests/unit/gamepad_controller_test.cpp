@@ -213,6 +213,8 @@ TEST_F(GamepadController, CodesBeyondThePadAreKeptButNeverHeld)
     EXPECT_EQ(held(), (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(bindings(), loaded);
     EXPECT_STREQ(c->binding_name(c, 2), "Pad 0 Button 40");
+    EXPECT_STREQ(c->binding_name(c, 6), "Pad 0 Button 65535");
+    EXPECT_STREQ(c->binding_name(c, 7), "Pad 0 Stick 0 Axis 255 (-)");
 }
 
 TEST_F(GamepadController, LoadClearsCodesOfPadsNotPresent)
