@@ -92,9 +92,10 @@ void fighters_sheet(const std::string &dir)
     const int frames[6] = {22, 23, 24, 16, 17, 18};
     BITMAP *b = create_bitmap_ex(8, 8 * 24 + 4, 6 * 24 + 4);
     clear_to_color(b, 2);
+    const int angles[8] = {0, 21, 32, 53, 64, 96, 128, 181};  // 256 to a turn
     for (int r = 0; r < 6; ++r)
         for (int a = 0; a < 8; ++a)
-            pivot_sprite(b, pic(frames[r]), 14 + a * 24, 14 + r * 24, 8, 8, itofix(a * 19));
+            pivot_sprite(b, pic(frames[r]), 14 + a * 24, 14 + r * 24, 8, 8, itofix(angles[a]));
     write(dir + "/fighters.bmp", b);
     destroy_bitmap(b);
 }
