@@ -1,0 +1,70 @@
+// Music: one module, each tune a start order, streamed and polled once per tick.
+#include "audio/music.h"
+
+#include <allegro.h>
+#include <aldumb.h>
+#include <cstdlib>
+
+#include "shell/settings.h"
+
+const int tune_start_orders[TUNE_COUNT] = {0, 1, 4, 8, 9, 10};
+
+DUH *music_module = nullptr;
+int current_tune = -1;
+
+namespace {
+
+AL_DUH_PLAYER *music_player = nullptr;
+
+constexpr int STREAM_SAMPLES = 8192;
+constexpr int STREAM_FREQUENCY = 44100;
+
+float music_level()
+{
+    return settings.music_volume * 25 / 256.0f;
+}
+
+} // namespace
+
+void music_load(const char *path)
+{
+    atexit(&dumb_exit);
+    dumb_register_stdfiles();
+    music_module = dumb_load_it(path);
+}
+
+void music_play(int tune)
+{
+    if (tune == current_tune)
+        return;
+    music_stop();
+    if (!music_module || tune < 0 || tune >= TUNE_COUNT)
+        return;
+    DUH_SIGRENDERER *renderer = dumb_it_start_at_order(music_module, 2, tune_start_orders[tune]);
+    if (!renderer)
+        return;
+    music_player =
+        al_duh_encapsulate_sigrenderer(renderer, music_level(), STREAM_SAMPLES, STREAM_FREQUENCY);
+    if (!music_player) {
+        duh_end_sigrenderer(renderer);
+        return;
+    }
+    current_tune = tune;
+}
+
+void music_stop()
+{
+    if (current_tune != -1 && music_player) {
+        al_stop_duh(music_player);
+        music_player = nullptr;
+        current_tune = -1;
+    }
+}
+
+void music_poll()
+{
+    if (!music_player)
+        return;
+    al_duh_set_volume(music_player, music_level());
+    al_poll_duh(music_player);
+}

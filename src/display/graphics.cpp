@@ -1,0 +1,198 @@
+// Graphics set-up: mode with depth fall-back, the driver chain, palette, data and stars.
+#include "display/graphics.h"
+
+#include "display/data_objects.h"
+#include "display/palette.h"
+#include "display/stars.h"
+#include "display/update_drivers.h"
+#include "shell/paths.h"
+#include "shell/settings.h"
+
+update_driver active_driver = {nullptr, nullptr, nullptr, nullptr};
+DATAFILE *game_data = nullptr;
+FONT *small_font = nullptr;
+FONT *large_font = nullptr;
+
+namespace {
+
+bool driver_active()
+{
+    return active_driver.create != nullptr;
+}
+
+// Tries one mode; 0 on success.
+int try_mode(int card, int depth)
+{
+    set_color_depth(depth);
+    return set_gfx_mode(card, settings.screen_width, settings.screen_height, 0, 0);
+}
+
+} // namespace
+
+int alternative_depth(int depth)
+{
+    switch (depth) {
+    case 16:
+        return 15;
+    case 24:
+        return 32;
+    case 32:
+        return 24;
+    case 8:
+        return 0;
+    default:
+        return 16;
+    }
+}
+
+int select_update_driver(int id)
+{
+    const update_driver previous = active_driver;
+    if (driver_active())
+        active_driver.destroy();
+
+    update_driver next = {nullptr, nullptr, nullptr, nullptr};
+    switch (id) {
+    case 1:
+        double_buffer_driver(&next);
+        break;
+    case 2:
+        page_flip_driver(&next);
+        break;
+    case 3:
+        triple_buffer_driver(&next);
+        break;
+    default:
+        return ERROR_NO_DRIVER;
+    }
+
+    const int code = next.create();
+    if (code == ERROR_NONE) {
+        active_driver = next;
+        return ERROR_NONE;
+    }
+    if (previous.create)
+        previous.create();
+    return code;
+}
+
+int setup_graphics()
+{
+    unload_game_data();
+    select_update_driver(0);
+    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+
+    if (settings.fullscreen == 0 && settings.bit_depth != 8)
+        settings.bit_depth = desktop_color_depth();
+
+    const int card = settings.fullscreen == 1 ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED;
+    if (try_mode(card, settings.bit_depth) != 0) {
+        const int alternative = alternative_depth(settings.bit_depth);
+        if (alternative == 0 || try_mode(card, alternative) != 0)
+            return ERROR_LIBRARY;
+        settings.bit_depth = alternative;
+    }
+
+    clear_to_color(screen, makecol(0, 0, 0));
+    if (settings.fullscreen != 0)
+        show_os_cursor(MOUSE_CURSOR_NONE);
+
+    switch (settings.update_driver_id) {
+    case 3:
+        if (select_update_driver(3) != 0 && select_update_driver(2) != 0)
+            select_update_driver(1);
+        break;
+    case 2:
+        if (select_update_driver(2) != 0)
+            select_update_driver(1);
+        break;
+    default:
+        // 1, and any id without a driver: double buffering always has a buffer to draw into.
+        select_update_driver(1);
+        break;
+    }
+
+    apply_colour_adjustment();
+    const int code = load_game_data();
+    if (code == ERROR_NONE)
+        build_star_layers();
+    return code;
+}
+
+bool game_data_is_complete(const DATAFILE *data)
+{
+    if (!data)
+        return false;
+    int count = 0;
+    while (count < DATA_OBJECT_COUNT && data[count].type != DAT_END)
+        count++;
+    if (count < DATA_OBJECT_COUNT)
+        return false;
+    for (int i = 0; i < DATA_OBJECT_COUNT; i++) {
+        int expected;
+        if (i == 39 || i == 44)
+            continue;  // never read
+        if (i == OBJ_SMALL_FONT || i == OBJ_LARGE_FONT)
+            expected = DAT_FONT;
+        else if (i >= OBJ_SND_MENU)
+            expected = DAT_SAMPLE;
+        else
+            expected = DAT_BITMAP;
+        if (data[i].type != expected || !data[i].dat)
+            return false;
+    }
+    return true;
+}
+
+int load_game_data()
+{
+    unload_game_data();
+    game_data = load_datafile(data_path);
+    if (!game_data)
+        return ERROR_NO_DATA;
+    // A short file or an object of the wrong kind would crash later: refuse it now.
+    if (!game_data_is_complete(game_data)) {
+        unload_game_data();
+        return ERROR_NO_DATA;
+    }
+    small_font = static_cast<FONT *>(game_data[OBJ_SMALL_FONT].dat);
+    large_font = static_cast<FONT *>(game_data[OBJ_LARGE_FONT].dat);
+    return ERROR_NONE;
+}
+
+void unload_game_data()
+{
+    if (game_data) {
+        unload_datafile(game_data);
+        game_data = nullptr;
+    }
+    small_font = nullptr;
+    large_font = nullptr;
+}
+
+const char *error_text(int code)
+{
+    switch (code) {
+    case ERROR_NONE:
+        return "OK";
+    case ERROR_LIBRARY:
+        return allegro_error;
+    case ERROR_NO_DRIVER:
+        return "can't find suitable screen update driver";
+    case ERROR_NO_MEMORY:
+        return "ran out of memory";
+    case ERROR_NO_VRAM:
+        return "not enough VRAM";
+    case ERROR_NO_TRIPLE_BUFFER:
+        return "triple buffering not supported";
+    case ERROR_NO_DATA:
+        return "can't load data";
+    default:
+        return "unknown";
+    }
+}
+
+BITMAP *current_buffer()
+{
+    return active_driver.get_buffer ? active_driver.get_buffer() : nullptr;
+}

@@ -1,0 +1,150 @@
+// The main loop: due ticks run the logic (or the transition), then a frame is drawn.
+#include "shell/main_loop.h"
+
+#include <allegro.h>
+
+#include "audio/music.h"
+#include "display/graphics.h"
+#include "display/transition.h"
+#include "input/controller.h"
+#include "shell/settings.h"
+#include "shell/state.h"
+
+std::atomic<int> logic_ticks{0};
+std::atomic<int> close_requested{0};
+int screenshot_key_held = 0;
+transition *active_transition = nullptr;
+frame_counter *fps_counter = nullptr;
+screenshot_series *screenshots = nullptr;
+
+namespace {
+
+constexpr float TRANSITION_SECONDS = 0.3f;
+
+state *state_at(int slot)
+{
+    return slot >= 0 ? &states[slot] : nullptr;
+}
+
+void check_screenshot_key()
+{
+    if (key[KEY_F12]) {
+        if (!screenshot_key_held) {
+            screenshot_key_held = 1;
+            screenshot_save(screenshots, current_buffer());
+        }
+    } else {
+        screenshot_key_held = 0;
+    }
+}
+
+// Runs one due tick. Returns false when the tick phase must be left at once.
+bool run_tick(int &quit)
+{
+    if (active_transition) {
+        if (!transition_update(active_transition)) {
+            transition_destroy(active_transition);
+            active_transition = nullptr;
+            state *left = state_at(previous_state);
+            if (left && left->deinit)
+                left->deinit();
+            if (current_state == -1) {
+                quit = 1;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    controller *c = selected_controller();
+    if (c && c->poll)
+        c->poll(c);
+    state *current = state_at(current_state);
+    const int next = current->logic();
+    if (next == STATE_END) {
+        active_transition = transition_create(current, nullptr, TRANSITION_SECONDS);
+        previous_state = current_state;
+        current_state = -1;
+        return false;
+    }
+    if (next != current->id()) {
+        previous_state = current_state;
+        const int slot = find_state_slot(next);
+        if (slot >= 0) {
+            states[slot].init();
+            active_transition = transition_create(current, &states[slot], TRANSITION_SECONDS);
+            current_state = slot;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void timer_tick()
+{
+    logic_ticks++;
+}
+END_OF_FUNCTION(timer_tick)
+
+void close_button_pressed()
+{
+    close_requested = 1;
+}
+END_OF_FUNCTION(close_button_pressed)
+
+void draw_frame()
+{
+    BITMAP *buffer = current_buffer();
+    if (!buffer)
+        return;
+    acquire_bitmap(buffer);
+    if (active_transition)
+        transition_draw(buffer, active_transition);
+    else if (current_state != -1)
+        states[current_state].draw(buffer);
+    if (settings.display_framerate)
+        textprintf_ex(buffer, font, 0, 0, makecol(255, 255, 255), makecol(0, 0, 0), "%d FPS",
+                      frame_counter_fps(fps_counter));
+    release_bitmap(buffer);
+    if (active_driver.show)
+        active_driver.show();
+}
+
+void main_loop()
+{
+    state *first = state_at(current_state);
+    first->init();
+    active_transition = transition_create(nullptr, first, TRANSITION_SECONDS);
+    previous_state = -1;
+    logic_ticks = 0;
+    int need_draw = 1;
+    int quit = 0;
+
+    while (!quit) {
+        while (logic_ticks > 0) {
+            logic_ticks--;
+            music_poll();
+            check_screenshot_key();
+            if (!run_tick(quit))
+                break;
+            frame_counter_tick(fps_counter);
+            need_draw = 1;
+        }
+        // A negative skip limit from the settings file must not drive the count below 0.
+        const int skip_limit = settings.max_frame_skip > 0 ? settings.max_frame_skip : 0;
+        while (logic_ticks > skip_limit) {
+            frame_counter_tick(fps_counter);
+            logic_ticks--;
+        }
+        if (need_draw || !settings.limit_framerate) {
+            need_draw = 0;
+            draw_frame();
+            frame_counter_frame(fps_counter);
+        }
+        quit = quit || close_requested;
+        if (settings.reduce_cpu_usage)
+            while (logic_ticks == 0)
+                rest(1);
+    }
+}

@@ -1,0 +1,107 @@
+// The settings record and its load and save through the library's config calls.
+#include "shell/settings.h"
+
+#include <allegro.h>
+
+game_settings default_settings()
+{
+    game_settings s{};
+    s.fullscreen = 1;
+    s.bit_depth = 8;
+    s.screen_width = 640;
+    s.screen_height = 480;
+    s.update_driver_id = 1;
+    s.vsync = 0;
+    s.logic_framerate = 100;
+    s.max_frame_skip = 5;
+    s.limit_framerate = 1;
+    s.display_framerate = 0;
+    s.reduce_cpu_usage = 1;
+    s.sound_volume = 5;
+    s.music_volume = 5;
+    s.controller_id = 0;
+    s.hue = 50;
+    s.saturation = 96;
+    s.brightness = 64;
+    s.contrast = 144;
+    return s;
+}
+
+game_settings settings = default_settings();
+
+namespace {
+
+struct setting_key {
+    const char *section;
+    const char *key;
+    int game_settings::*field;
+};
+
+// Load order.
+constexpr setting_key load_order[] = {
+    {"GFX", "fullscreen", &game_settings::fullscreen},
+    {"GFX", "bit_depth", &game_settings::bit_depth},
+    {"GFX", "screen_width", &game_settings::screen_width},
+    {"GFX", "screen_height", &game_settings::screen_height},
+    {"GFX", "update_driver_id", &game_settings::update_driver_id},
+    {"GFX", "vsync", &game_settings::vsync},
+    {"GFX", "hue", &game_settings::hue},
+    {"GFX", "saturation", &game_settings::saturation},
+    {"GFX", "brightness", &game_settings::brightness},
+    {"GFX", "contrast", &game_settings::contrast},
+    {"TIMING", "logic_framerate", &game_settings::logic_framerate},
+    {"TIMING", "limit_framerate", &game_settings::limit_framerate},
+    {"TIMING", "max_frame_skip", &game_settings::max_frame_skip},
+    {"TIMING", "display_framerate", &game_settings::display_framerate},
+    {"TIMING", "reduce_cpu_usage", &game_settings::reduce_cpu_usage},
+    {"SOUND", "sound_volume", &game_settings::sound_volume},
+    {"SOUND", "music_volume", &game_settings::music_volume},
+    {"CONTROLS", "controller_id", &game_settings::controller_id},
+};
+
+// Save order: TIMING writes max_frame_skip before limit_framerate.
+constexpr setting_key save_order[] = {
+    {"GFX", "fullscreen", &game_settings::fullscreen},
+    {"GFX", "bit_depth", &game_settings::bit_depth},
+    {"GFX", "screen_width", &game_settings::screen_width},
+    {"GFX", "screen_height", &game_settings::screen_height},
+    {"GFX", "update_driver_id", &game_settings::update_driver_id},
+    {"GFX", "vsync", &game_settings::vsync},
+    {"GFX", "hue", &game_settings::hue},
+    {"GFX", "saturation", &game_settings::saturation},
+    {"GFX", "brightness", &game_settings::brightness},
+    {"GFX", "contrast", &game_settings::contrast},
+    {"TIMING", "logic_framerate", &game_settings::logic_framerate},
+    {"TIMING", "max_frame_skip", &game_settings::max_frame_skip},
+    {"TIMING", "limit_framerate", &game_settings::limit_framerate},
+    {"TIMING", "display_framerate", &game_settings::display_framerate},
+    {"TIMING", "reduce_cpu_usage", &game_settings::reduce_cpu_usage},
+    {"SOUND", "sound_volume", &game_settings::sound_volume},
+    {"SOUND", "music_volume", &game_settings::music_volume},
+    {"CONTROLS", "controller_id", &game_settings::controller_id},
+};
+
+} // namespace
+
+void load_settings(const char *path)
+{
+    push_config_state();
+    set_config_file(path);
+    for (const setting_key &k : load_order)
+        settings.*k.field = get_config_int(k.section, k.key, settings.*k.field);
+    pop_config_state();
+
+    // The tick rate divides the timer rate and sizes the frame counter: a rate of zero or
+    // less would divide by zero, so such a file value is replaced by the default.
+    if (settings.logic_framerate <= 0)
+        settings.logic_framerate = 100;
+}
+
+void save_settings(const char *path)
+{
+    push_config_state();
+    set_config_file(path);
+    for (const setting_key &k : save_order)
+        set_config_int(k.section, k.key, settings.*k.field);
+    pop_config_state();
+}

@@ -1,0 +1,117 @@
+// Start-up and shut-down, each in its fixed order.
+#include "shell/startup.h"
+
+#include <allegro.h>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include "audio/music.h"
+#include "display/graphics.h"
+#include "display/stars.h"
+#include "display/transition.h"
+#include "game/game_states.h"
+#include "input/controller.h"
+#include "menu/ticker.h"
+#include "shell/angles.h"
+#include "shell/main_loop.h"
+#include "shell/paths.h"
+#include "shell/settings.h"
+#include "shell/state.h"
+
+char config_path[PATH_SIZE];
+char data_path[PATH_SIZE];
+
+namespace {
+
+const char *const WINDOW_TITLE = "Kestrawn - Velmorth's Tallybrook 2005 Game";
+const char *const MUSIC_FILE = "music.it";
+
+void install_sound_with_voices()
+{
+    for (int voices = 256; voices > 4; voices /= 2) {
+        reserve_voices(voices, 0);
+        if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) == 0)
+            return;
+    }
+}
+
+} // namespace
+
+int startup()
+{
+    if (allegro_init() != 0)
+        return ERROR_LIBRARY;
+
+    get_executable_name(config_path, PATH_SIZE);
+    replace_filename(config_path, config_path, "allegro.cfg", PATH_SIZE);
+    get_executable_name(data_path, PATH_SIZE);
+    replace_filename(data_path, data_path, "game.dat", PATH_SIZE);
+
+    load_settings(config_path);
+    set_window_title(WINDOW_TITLE);
+    LOCK_FUNCTION(close_button_pressed);
+    set_close_button_callback(close_button_pressed);
+    set_display_switch_mode(SWITCH_BACKGROUND);
+
+    install_sound_with_voices();
+    set_volume(settings.sound_volume * 25, settings.music_volume * 25);
+
+    const int code = setup_graphics();
+    if (code != ERROR_NONE) {
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+        allegro_message("Error: %s\n", error_text(code));
+        return code;
+    }
+
+    if (install_keyboard() != 0) {
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+        allegro_message("Error installing keyboard: %s\n", error_text(ERROR_LIBRARY));
+        return ERROR_LIBRARY;
+    }
+    install_joystick(JOY_TYPE_AUTODETECT);
+
+    install_timer();
+    LOCK_VARIABLE(logic_ticks);
+    LOCK_FUNCTION(timer_tick);
+    install_int_ex(timer_tick, BPS_TO_TIMER(settings.logic_framerate));
+
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    screenshots = screenshot_series_create("SHOT", "TGA");
+    fps_counter = frame_counter_create(settings.logic_framerate);
+
+    for (state &s : states)
+        s = state{};
+    build_angle_tables();
+    register_states();
+
+    controllers[0] = create_keyboard_controller(config_path);
+    controllers[1] = create_gamepad_controller(config_path);
+    ticker_init();
+    music_load(MUSIC_FILE);
+    return ERROR_NONE;
+}
+
+void shutdown()
+{
+    remove_int(timer_tick);
+    save_settings(config_path);
+    screenshot_series_destroy(screenshots);
+    screenshots = nullptr;
+    frame_counter_destroy(fps_counter);
+    fps_counter = nullptr;
+    destroy_controller(controllers[0], config_path);
+    controllers[0] = nullptr;
+    destroy_controller(controllers[1], config_path);
+    controllers[1] = nullptr;
+    unload_game_data();
+    ticker_release();
+    if (active_transition) {
+        transition_destroy(active_transition);
+        active_transition = nullptr;
+    }
+    world_free();
+    if (active_driver.destroy)
+        active_driver.destroy();
+    release_star_layers();
+}
