@@ -10,14 +10,14 @@
 
 namespace {
 
-// Reference hash in 64-bit arithmetic, reduced to 32 bits after every step.
+// Reference hash in 64-bit unsigned arithmetic, reduced to 32 bits after every step.
 double ref_lattice(int64_t x, int64_t y)
 {
-    const int64_t M = 0xFFFFFFFFLL;
-    int64_t n = (x + 57 * y) & M;
+    const uint64_t M = 0xFFFFFFFFu;
+    uint64_t n = static_cast<uint64_t>(x + 57 * y) & M;
     n = ((n << 13) & M) ^ n;
-    int64_t inner = (n * n % (M + 1) * 15731 + 789221) & M;
-    int64_t m = ((n * inner) % (M + 1) + 1376312589) & 0x7FFFFFFF;
+    uint64_t inner = ((n * n & M) * 15731 + 789221) & M;
+    uint64_t m = ((n * inner & M) + 1376312589) & 0x7FFFFFFF;
     return 1.0 - static_cast<double>(m) / 1073741824.0;
 }
 
