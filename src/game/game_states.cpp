@@ -1,0 +1,131 @@
+// The New Game and Continue Game states: their records, resuming, and one game tick.
+#include "game/game_states.h"
+
+#include <allegro.h>
+
+#include "audio/music.h"
+#include "combat/bullet.h"
+#include "combat/effect.h"
+#include "combat/game_draw.h"
+#include "combat/opponent.h"
+#include "combat/pickup.h"
+#include "display/data_objects.h"
+#include "display/graphics.h"
+#include "display/stars.h"
+#include "game/actor.h"
+#include "game/camera.h"
+#include "game/world.h"
+#include "input/controller.h"
+
+namespace {
+
+int new_game_id()
+{
+    return STATE_NEW_GAME;
+}
+
+int continue_game_id()
+{
+    return STATE_CONTINUE_GAME;
+}
+
+SAMPLE *ambience()
+{
+    return game_data ? static_cast<SAMPLE *>(game_data[OBJ_SND_AMBIENCE].dat) : nullptr;
+}
+
+// Removal moves the last live entry into the freed slot, which the caller processes again.
+void run_bullets(world *w)
+{
+    for (int i = 0; i < w->bullet_count;) {
+        if (update_bullet(&w->bullets[i], w) == 1) {
+            w->bullets[i] = w->bullets[w->bullet_count - 1];
+            w->bullet_count--;
+        } else {
+            i++;
+        }
+    }
+}
+
+void run_effects(world *w)
+{
+    for (int i = 0; i < w->effect_count;) {
+        if (update_effect(&w->effects[i]) == 1) {
+            free_effect(&w->effects[i]);
+            int last = w->effect_count - 1;
+            w->effects[i] = w->effects[last];
+            // The vacated slot must not share a particle block with the moved entry.
+            w->effects[last] = effect{nullptr, 0};
+            w->effect_count--;
+        } else {
+            i++;
+        }
+    }
+}
+
+}  // namespace
+
+void start_game_ambience()
+{
+    if (SAMPLE *s = ambience())
+        play_sample(s, 255, 128, 1000, 1);
+}
+
+void continue_game_init()
+{
+    start_game_ambience();
+    music_play(TUNE_BATTLE);
+    game_state_id = STATE_CONTINUE_GAME;
+}
+
+void game_deinit()
+{
+    if (SAMPLE *s = ambience())
+        stop_sample(s);
+}
+
+int game_logic()
+{
+    world *w = current_world;
+    if (!w)
+        return STATE_MAIN_MENU;  // New Game could not build a world
+    controller *c = selected_controller();
+
+    step_star_layers();
+    if (w->game_over != 0)
+        game_running = 0;
+    else if (c)
+        player_update(&w->actors[0], c, w);
+    camera_follow(w->camera, w);
+    for (int i = 1; i < w->actor_count; i++)
+        if (w->actors[i].health > 0)
+            update_opponent(&w->actors[i], w);
+    for (int i = 0; i < w->pickup_count; i++)
+        update_pickup(&w->pickups[i], w);
+    run_bullets(w);
+    run_effects(w);
+
+    if (key[KEY_ESC])
+        return STATE_MAIN_MENU;
+    if (!game_running && c && c->held.held[INPUT_BUTTON_B])
+        return STATE_MAIN_MENU;
+    return game_state_id;
+}
+
+void new_game_state(state *s)
+{
+    s->id = new_game_id;
+    s->init = new_game_init;
+    s->deinit = game_deinit;
+    s->logic = game_logic;
+    s->draw = draw_game;
+}
+
+void continue_game_state(state *s)
+{
+    s->id = continue_game_id;
+    s->init = continue_game_init;
+    s->deinit = game_deinit;
+    s->logic = game_logic;
+    s->draw = draw_game;
+}

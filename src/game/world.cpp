@@ -1,0 +1,9 @@
+// The globals of the battle in progress.
+#include "game/world.h"
+
+#include "game/game_states.h"
+
+world *current_world = nullptr;
+noise_generator *terrain_noise = nullptr;
+int game_running = 0;
+int game_state_id = STATE_NEW_GAME;
