@@ -186,15 +186,17 @@ TEST(OpponentDecision, Situations)
             EXPECT_EQ(o.goal_x, b.player().x);
             EXPECT_EQ(o.goal_y, b.player().y);
         }
-        if (s.held != ANY)
+        if (s.held != ANY) {
             EXPECT_EQ(flags(mask(in)), flags(s.held));
+        }
         // A goal kept or replaced, as the timer says.
         if (!s.goal_is_player && s.timer_after == 299) {
             EXPECT_EQ(o.goal_x, goal_before_x);
             EXPECT_EQ(o.goal_y, goal_before_y);
         }
-        if (s.timer_after == 399)
+        if (s.timer_after == 399) {
             EXPECT_FALSE(o.goal_x == goal_before_x && o.goal_y == goal_before_y);
+        }
     }
 }
 
