@@ -279,6 +279,7 @@ TEST(GameDraw, BeamFadesWithTheBulletsLife)
         EXPECT_EQ(t.at(157, 69), 4);          // the bullet's picture, off the line
         EXPECT_EQ(t.at(180, 102), c.colour);  // half way along the line to the owner
     }
+    settings.logic_framerate = 100;
 }
 
 TEST(GameDraw, MinimapFrameAndDots)

@@ -398,3 +398,30 @@ TEST(OpponentGoal, RandomTriesDriftTowardsThePlayerThenAnyVisiblePoint)
 }
 
 }  // namespace
+
+namespace {
+
+// The whole tick: the decision runs the shared actor update, which switches and fires.
+TEST(OpponentUpdate, WeaponThreeAloneIsKeptAndFired)
+{
+    small_battle b;
+    b.place_player(0, -100);
+    actor &o = b.opp();
+    o.weapon = 3;
+    o.has_weapon[3] = 1;
+    o.ammo[3] = 10;
+    o.ammo[0] = 0;  // weapon 0 owned but empty: nothing else to switch to
+    o.chasing = 1;
+    o.goal_timer = 500;
+    o.angle = 0;
+    srand(5);
+    update_opponent(&o, &b.w);
+    EXPECT_EQ(o.weapon, 3);
+    EXPECT_EQ(o.switch_held, 1);  // Button B was held
+    EXPECT_EQ(b.w.bullet_count, 1);
+    EXPECT_EQ(b.bullets[0].kind, 3);
+    EXPECT_EQ(o.ammo[3], 9);
+    EXPECT_FLOAT_EQ(o.y, OY - 0.8f);  // walked towards the player at opponent speed
+}
+
+}  // namespace
