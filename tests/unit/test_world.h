@@ -64,7 +64,8 @@ struct small_world {
 
     actor &operator[](int i) { return actors[i]; }
 
-    // An actor with the starting kit at (x, y); the camera follows the player.
+    // An actor with the starting kit at (x, y); the camera follows the player, whose view
+    // position is the view point. Others keep their world position as view position.
     actor &place(int i, float x, float y, float angle = 0)
     {
         actor &a = actors[i];
@@ -78,8 +79,11 @@ struct small_world {
         a.health = 50;
         a.ammo[0] = 50;
         a.has_weapon[0] = 1;
-        if (i == 0)
+        if (i == 0) {
+            a.screen_x = VIEW_W / 2;
+            a.screen_y = VIEW_H / 2 + 48;
             follow_player();
+        }
         return a;
     }
 
