@@ -252,6 +252,19 @@ TEST(Bullet, FastShotLivesHalfASecondAndBurstsWithoutExploding)
     EXPECT_EQ(world[2].health, 50);
 }
 
+TEST(Bullet, ExplosivesMeetingAnActorHurtOnlyByTheirBlast)
+{
+    small_world world(3, 256, 4, 4);
+    fake_game_data data;
+    world.place(0, 30, 30);
+    world.place(1, 106, 100);
+    world.place(2, 60, 200);
+    world[1].health = 200;
+    bullet b = shot(&world.w, 4, 2, 100, 100, 64);  // to 101.8: 4.2 px from actor 1
+    EXPECT_EQ(update_bullet(&b, &world.w), 1);
+    EXPECT_EQ(world[1].health, 131) << "75 (50 - 4.2) / 50 = 68.7, no direct 75 on top";
+}
+
 TEST(Bullet, RocketAtAnAdjacentWallHurtsItsShooterAndPlaysWhereTheViewShowsIt)
 {
     small_world world(4, 256, 4, 1);
