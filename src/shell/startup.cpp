@@ -19,9 +19,6 @@
 #include "shell/settings.h"
 #include "shell/state.h"
 
-char config_path[PATH_SIZE];
-char data_path[PATH_SIZE];
-
 namespace {
 
 const char *const WINDOW_TITLE = "Kestrawn - Velmorth's Tallybrook 2005 Game";

@@ -1,0 +1,223 @@
+// End-to-end harness implementation.
+#include "harness.h"
+
+#include <cstring>
+#include <iostream>
+
+namespace e2e {
+
+int run(const std::string &command)
+{
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string output_of(const std::string &command)
+{
+    std::string text;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return text;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        text.append(buffer, n);
+    pclose(pipe);
+    return text;
+}
+
+xvfb::xvfb()
+{
+    // A display number of our own: the first one whose lock file is free.
+    for (int n = 90 + getpid() % 50; n < 400; n++) {
+        if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            continue;
+        display_ = ":" + std::to_string(n);
+        pid_ = fork();
+        if (pid_ == 0) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                   "tcp", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        for (int i = 0; i < 100 && !fs::exists(socket); i++)
+            std::this_thread::sleep_for(50ms);
+        if (fs::exists(socket))
+            return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+}
+
+xvfb::~xvfb()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+fs::path artefact_dir()
+{
+    fs::path dir = fs::path(KESTRAWN_BUILD_DIR) / "e2e-artefacts";
+    fs::create_directories(dir);
+    return dir;
+}
+
+game::game(const xvfb &x, const options &o) : x_(x)
+{
+    char pattern[] = "/tmp/kestrawn-e2e-XXXXXX";
+    dir = mkdtemp(pattern);
+    const fs::path build = KESTRAWN_BUILD_DIR;
+    fs::copy_file(build / "kestrawn", dir / "kestrawn");
+    if (o.with_data)
+        fs::copy_file(build / "game.dat", dir / "game.dat");
+    if (o.with_music)
+        fs::copy_file(build / "music.it", dir / "music.it");
+    if (!o.config.empty())
+        std::ofstream(dir / "allegro.cfg") << o.config;
+    fs::create_directories(dir / "bin");  // a PATH without xmessage: errors go to stderr
+
+    std::string alsa_conf;
+    if (!o.alsa_capture.empty()) {
+        alsa_conf = (dir / "asound.conf").string();
+        std::ofstream(alsa_conf) << "pcm.!default { type file; slave.pcm \"null\"; file \""
+                                 << (dir / o.alsa_capture).string() << "\"; format \"raw\" }\n";
+    }
+
+    pid_ = fork();
+    if (pid_ == 0) {
+        if (chdir(dir.c_str()) != 0)
+            _exit(126);
+        int out = open((dir / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open((dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        setenv("DISPLAY", x_.display().c_str(), 1);
+        setenv("PATH", (dir / "bin").c_str(), 1);
+        if (!alsa_conf.empty())
+            setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + alsa_conf).c_str(), 1);
+        else
+            setenv("ALSA_CONFIG_PATH", "/nonexistent-alsa.conf", 1);
+        execl((dir / "kestrawn").c_str(), "kestrawn", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+}
+
+game::~game()
+{
+    if (running()) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ignored;
+    if (!std::getenv("KESTRAWN_KEEP_E2E"))
+        fs::remove_all(dir, ignored);
+}
+
+bool game::running()
+{
+    if (pid_ <= 0 || status_ != -1)
+        return false;
+    int status;
+    const pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return false;
+    }
+    return true;
+}
+
+bool game::wait_window(std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end && running()) {
+        const std::string id = output_of("DISPLAY=" + x_.display() +
+                                         " xdotool search --onlyvisible --name Kestrawn 2>/dev/null");
+        if (!id.empty()) {
+            window_ = id.substr(0, id.find('\n'));
+            std::this_thread::sleep_for(300ms);  // let the program reach its loop
+            return true;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
+void game::key(const std::string &name)
+{
+    run("DISPLAY=" + x_.display() + " xdotool key --delay 30 " + name + " >/dev/null 2>&1");
+}
+
+void game::key_down(const std::string &name)
+{
+    run("DISPLAY=" + x_.display() + " xdotool keydown " + name + " >/dev/null 2>&1");
+}
+
+void game::key_up(const std::string &name)
+{
+    run("DISPLAY=" + x_.display() + " xdotool keyup " + name + " >/dev/null 2>&1");
+}
+
+void game::hold(const std::string &name, std::chrono::milliseconds time)
+{
+    key_down(name);
+    std::this_thread::sleep_for(time);
+    key_up(name);
+}
+
+BITMAP *game::screenshot(PALETTE palette)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "SHOT%04d.TGA", shots_taken);
+    hold("F12", 80ms);
+    const auto end = std::chrono::steady_clock::now() + 3s;
+    while (std::chrono::steady_clock::now() < end && !fs::exists(dir / name))
+        std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(100ms);  // let the write finish
+    if (!fs::exists(dir / name))
+        return nullptr;
+    shots_taken++;
+    last_shot = name;
+    PALETTE ignored;
+    return load_bitmap((dir / name).c_str(), palette ? palette : ignored);
+}
+
+void game::keep_png(const std::string &tga, const std::string &png_name)
+{
+    run("convert '" + (dir / tga).string() + "' '" + (artefact_dir() / png_name).string() +
+        "' >/dev/null 2>&1");
+}
+
+int game::wait_exit(std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (!running())
+            return status_;
+        std::this_thread::sleep_for(20ms);
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    status_ = -2;
+    return -1;
+}
+
+std::string game::read(const std::string &name)
+{
+    std::ifstream in(dir / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string game::stderr_text()
+{
+    return read("stderr.txt");
+}
+
+} // namespace e2e

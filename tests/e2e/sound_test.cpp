@@ -1,0 +1,60 @@
+// What the running program plays, captured through an ALSA device that writes to a file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "harness.h"
+
+using namespace e2e;
+
+namespace {
+
+// Standard deviation of the captured output read as 16-bit samples: 0 for silence,
+// whatever constant the device pads with.
+double capture_level(const std::string &raw)
+{
+    const size_t n = raw.size() / 2;
+    if (n == 0)
+        return 0;
+    double sum = 0, sum2 = 0;
+    for (size_t i = 0; i < n; i++) {
+        const int16_t v = static_cast<int16_t>(static_cast<uint8_t>(raw[2 * i]) |
+                                               (static_cast<uint8_t>(raw[2 * i + 1]) << 8));
+        sum += v;
+        sum2 += double(v) * v;
+    }
+    const double mean = sum / n;
+    return std::sqrt(std::max(0.0, sum2 / n - mean * mean));
+}
+
+double title_tune_level(const std::string &config)
+{
+    xvfb x;
+    if (!x.ok())
+        return -1;
+    options o;
+    o.alsa_capture = "out.raw";
+    o.config = config;
+    game g(x, o);
+    if (!g.wait_window())
+        return -1;
+    std::this_thread::sleep_for(2500ms);  // the title tune plays
+    g.key("Escape");
+    if (g.wait_exit() != 0)
+        return -1;
+    const std::string raw = g.read("out.raw");
+    EXPECT_GT(raw.size(), 44100u) << "no sound was captured";
+    return capture_level(raw);
+}
+
+} // namespace
+
+TEST(Sound, TitleTuneIsHeardAndMusicVolumeZeroSilencesIt)
+{
+    const double loud = title_tune_level("");
+    EXPECT_GT(loud, 300.0) << "the title tune should be clearly audible";
+
+    const double quiet = title_tune_level("[SOUND]\nmusic_volume = 0\n");
+    EXPECT_GE(quiet, 0.0);
+    EXPECT_LT(quiet, 5.0) << "music volume 0 should silence the music";
+}

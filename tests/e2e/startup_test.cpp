@@ -1,0 +1,91 @@
+// The real program's first start: mode, screenshot, clean exit, the settings it writes,
+// and the start-up error for a missing game.dat.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+using namespace e2e;
+
+namespace {
+
+// Section and key names of a config text in order, as "SECTION/key".
+std::vector<std::string> config_keys(const std::string &text)
+{
+    std::vector<std::string> keys;
+    std::istringstream in(text);
+    std::string line, section;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '[')
+            section = line.substr(1, line.find(']') - 1);
+        else if (line.find('=') != std::string::npos)
+            keys.push_back(section + "/" + line.substr(0, line.find_first_of(" =")));
+    }
+    return keys;
+}
+
+} // namespace
+
+TEST(Startup, FirstStartOpensTheDefaultModeAndWritesEverySetting)
+{
+    xvfb x;
+    ASSERT_TRUE(x.ok());
+    game g(x);
+    ASSERT_TRUE(g.wait_window()) << g.stderr_text();
+
+    // 640x480 full screen: the window covers that area of the X screen.
+    const std::string geometry = output_of("DISPLAY=" + x.display() +
+                                           " xdotool search --onlyvisible --name Kestrawn "
+                                           "getwindowgeometry 2>/dev/null");
+    EXPECT_NE(geometry.find("640x480"), std::string::npos) << geometry;
+
+    PALETTE palette;
+    BITMAP *shot = g.screenshot(palette);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 320);
+    EXPECT_EQ(shot->h, 200);
+    EXPECT_EQ(bitmap_color_depth(shot), 8);
+    const int ramp[6][3] = {{16, 15, 10}, {22, 20, 13}, {28, 26, 17},
+                            {33, 31, 21}, {39, 37, 25}, {45, 43, 28}};
+    for (int i = 0; i < 6; i++) {
+        // TGA keeps 8 bits per channel; the game's 6-bit values come back shifted.
+        EXPECT_EQ(palette[i].r, ramp[i][0]) << i;
+        EXPECT_EQ(palette[i].g, ramp[i][1]) << i;
+        EXPECT_EQ(palette[i].b, ramp[i][2]) << i;
+    }
+    destroy_bitmap(shot);
+    g.keep_png(g.last_shot, "startup-title.png");
+
+    g.key("Escape");
+    EXPECT_EQ(g.wait_exit(), 0) << g.stderr_text();
+
+    const std::vector<std::string> keys = config_keys(g.read("allegro.cfg"));
+    const std::vector<std::string> settings_part(keys.begin(),
+                                                 keys.begin() + std::min<size_t>(18, keys.size()));
+    const std::vector<std::string> expected = {
+        "GFX/fullscreen",         "GFX/bit_depth",            "GFX/screen_width",
+        "GFX/screen_height",      "GFX/update_driver_id",     "GFX/vsync",
+        "GFX/hue",                "GFX/saturation",           "GFX/brightness",
+        "GFX/contrast",           "TIMING/logic_framerate",   "TIMING/max_frame_skip",
+        "TIMING/limit_framerate", "TIMING/display_framerate", "TIMING/reduce_cpu_usage",
+        "SOUND/sound_volume",     "SOUND/music_volume",       "CONTROLS/controller_id",
+    };
+    EXPECT_EQ(settings_part, expected);
+    for (const char *section : {"KEYBOARD", "GAMEPAD"})
+        for (int i = 0; i < 8; i++) {
+            const std::string k = std::string(section) + "/button" + std::to_string(i);
+            EXPECT_NE(std::find(keys.begin(), keys.end(), k), keys.end()) << k;
+        }
+}
+
+TEST(Startup, MissingDataFileIsReportedAndNothingIsWritten)
+{
+    xvfb x;
+    ASSERT_TRUE(x.ok());
+    options o;
+    o.with_data = false;
+    game g(x, o);
+    EXPECT_EQ(g.wait_exit(), 1);
+    EXPECT_NE(g.stderr_text().find("Error: can't load data"), std::string::npos)
+        << g.stderr_text();
+    EXPECT_FALSE(g.has("allegro.cfg"));
+}

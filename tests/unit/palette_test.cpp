@@ -1,0 +1,60 @@
+// Colour adjustment: the six-entry ramp from hue, saturation, brightness and contrast.
+#include <gtest/gtest.h>
+
+#include "display/palette.h"
+#include "shell/settings.h"
+
+namespace {
+
+struct rgb {
+    int r, g, b;
+    bool operator==(const rgb &o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+std::vector<rgb> ramp_for(int hue, int saturation, int brightness, int contrast)
+{
+    settings = default_settings();
+    settings.hue = hue;
+    settings.saturation = saturation;
+    settings.brightness = brightness;
+    settings.contrast = contrast;
+    PALETTE palette;
+    build_colour_palette(palette);
+    std::vector<rgb> ramp;
+    for (int i = 0; i < PAL_SIZE; i++)
+        ramp.push_back({palette[i].r, palette[i].g, palette[i].b});
+    settings = default_settings();
+    return ramp;
+}
+
+} // namespace
+
+TEST(Palette, RampsOfTheDefaultsAndOfGrey)
+{
+    struct {
+        int hue, saturation, brightness, contrast;
+        std::vector<rgb> expected;
+    } cases[] = {
+        {50, 96, 64, 144, {{16, 15, 10}, {22, 20, 13}, {28, 26, 17}, {33, 31, 21}, {39, 37, 25}, {45, 43, 28}}},
+        {0, 0, 0, 256, {{0, 0, 0}, {10, 10, 10}, {21, 21, 21}, {31, 31, 31}, {42, 42, 42}, {53, 53, 53}}},
+    };
+    for (const auto &c : cases) {
+        const std::vector<rgb> ramp = ramp_for(c.hue, c.saturation, c.brightness, c.contrast);
+        for (int i = 0; i < 6; i++)
+            EXPECT_EQ(ramp[i], c.expected[i]) << "entry " << i << " of hue " << c.hue;
+        for (int i = 6; i < PAL_SIZE; i++)
+            EXPECT_EQ(ramp[i], (rgb{0, 0, 0})) << "entry " << i;
+    }
+}
+
+TEST(Palette, HueZeroAndFullCircleAgree)
+{
+    EXPECT_TRUE(ramp_for(0, 200, 30, 200) == ramp_for(360, 200, 30, 200));
+}
+
+TEST(Palette, ContrastZeroGivesOneColour)
+{
+    const std::vector<rgb> ramp = ramp_for(200, 128, 100, 0);
+    for (int i = 1; i < 6; i++)
+        EXPECT_EQ(ramp[i], ramp[0]);
+}

@@ -1,0 +1,66 @@
+// Screenshot series: first free number, gaps filled, wrap when every name is taken.
+#include <gtest/gtest.h>
+
+#include "shell/screenshot.h"
+#include "temp_dir.h"
+
+namespace {
+
+std::string current_name(const screenshot_series *s)
+{
+    char name[64];
+    screenshot_file_name(s, name, sizeof name);
+    return name;
+}
+
+} // namespace
+
+TEST(Screenshots, NumberingSkipsNamesInUse)
+{
+    temp_dir dir;
+    dir.enter();
+    screenshot_series *s = screenshot_series_create("SHOT", "TGA");
+    EXPECT_EQ(current_name(s), "SHOT0000.TGA");
+
+    BITMAP *picture = create_bitmap_ex(8, 320, 200);
+    clear_to_color(picture, 3);
+    screenshot_save(s, picture);
+    EXPECT_EQ(current_name(s), "SHOT0001.TGA");
+    ASSERT_TRUE(exists(dir.file("SHOT0000.TGA").c_str()));
+    BITMAP *back = load_bitmap(dir.file("SHOT0000.TGA").c_str(), nullptr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->w, 320);
+    EXPECT_EQ(back->h, 200);
+    destroy_bitmap(back);
+    destroy_bitmap(picture);
+    screenshot_series_destroy(s);
+}
+
+TEST(Screenshots, GapIsUsedFirstThenNamesInUseAreSkipped)
+{
+    temp_dir dir;
+    dir.enter();
+    dir.write("SHOT0001.TGA", "x");
+    dir.write("SHOT0002.TGA", "x");
+    screenshot_series *s = screenshot_series_create("SHOT", "TGA");
+    EXPECT_EQ(current_name(s), "SHOT0000.TGA");
+    screenshot_series_advance(s);
+    EXPECT_EQ(current_name(s), "SHOT0003.TGA");
+    screenshot_series_destroy(s);
+}
+
+TEST(Screenshots, EveryNameTakenWrapsToZero)
+{
+    temp_dir dir;
+    dir.enter();
+    for (int i = 0; i < 10000; i++) {
+        char name[32];
+        std::snprintf(name, sizeof name, "SHOT%04d.TGA", i);
+        dir.write(name, "");
+    }
+    screenshot_series *s = screenshot_series_create("SHOT", "TGA");
+    EXPECT_EQ(current_name(s), "SHOT0000.TGA");
+    screenshot_series_advance(s);
+    EXPECT_EQ(current_name(s), "SHOT0000.TGA");
+    screenshot_series_destroy(s);
+}

@@ -1,0 +1,102 @@
+// Settings file: defaults, load and save order, unknown keys kept, partial files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "shell/settings.h"
+#include "temp_dir.h"
+
+namespace {
+
+struct SettingsTest : ::testing::Test {
+    temp_dir dir;
+    void SetUp() override { settings = default_settings(); }
+    void TearDown() override { settings = default_settings(); }
+};
+
+// The key lines of a config file in order, as "SECTION/key".
+std::vector<std::string> keys_in_order(const std::string &text)
+{
+    std::vector<std::string> keys;
+    std::istringstream in(text);
+    std::string line, section;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '[')
+            section = line.substr(1, line.find(']') - 1);
+        else if (line.find('=') != std::string::npos)
+            keys.push_back(section + "/" + line.substr(0, line.find_first_of(" =")));
+    }
+    return keys;
+}
+
+} // namespace
+
+TEST_F(SettingsTest, FileWrittenFromDefaultsHoldsEverySectionInSaveOrder)
+{
+    const std::string path = dir.file("allegro.cfg");
+    load_settings(path.c_str());  // no file: defaults stay
+    save_settings(path.c_str());
+
+    const std::vector<std::string> expected = {
+        "GFX/fullscreen",         "GFX/bit_depth",          "GFX/screen_width",
+        "GFX/screen_height",      "GFX/update_driver_id",   "GFX/vsync",
+        "GFX/hue",                "GFX/saturation",         "GFX/brightness",
+        "GFX/contrast",           "TIMING/logic_framerate", "TIMING/max_frame_skip",
+        "TIMING/limit_framerate", "TIMING/display_framerate", "TIMING/reduce_cpu_usage",
+        "SOUND/sound_volume",     "SOUND/music_volume",     "CONTROLS/controller_id",
+    };
+    EXPECT_EQ(keys_in_order(dir.read("allegro.cfg")), expected);
+
+    const std::string text = dir.read("allegro.cfg");
+    EXPECT_NE(text.find("fullscreen = 1"), std::string::npos);
+    EXPECT_NE(text.find("bit_depth = 8"), std::string::npos);
+    EXPECT_NE(text.find("screen_width = 640"), std::string::npos);
+    EXPECT_NE(text.find("hue = 50"), std::string::npos);
+    EXPECT_NE(text.find("contrast = 144"), std::string::npos);
+    EXPECT_NE(text.find("logic_framerate = 100"), std::string::npos);
+}
+
+TEST_F(SettingsTest, RoundTripKeepsEveryFieldAndUnknownKeys)
+{
+    dir.write("allegro.cfg", "[KEYBOARD]\nbutton0 = 353\n[GFX]\nmystery = 7\n");
+    const std::string path = dir.file("allegro.cfg");
+    settings.hue = 120;
+    settings.saturation = 0;
+    settings.screen_width = 1280;
+    settings.controller_id = 1;
+    settings.music_volume = 0;
+    const game_settings written = settings;
+    save_settings(path.c_str());
+
+    settings = default_settings();
+    load_settings(path.c_str());
+    EXPECT_EQ(0, std::memcmp(&settings, &written, sizeof settings));
+    const std::string text = dir.read("allegro.cfg");
+    EXPECT_NE(text.find("button0 = 353"), std::string::npos);
+    EXPECT_NE(text.find("mystery = 7"), std::string::npos);
+}
+
+TEST_F(SettingsTest, PartialFileChangesOnlyItsKeys)
+{
+    dir.write("allegro.cfg", "[SOUND]\nmusic_volume = 0\n[GFX]\nhue = 0x10\nvsync = 010\n");
+    load_settings(dir.file("allegro.cfg").c_str());
+    game_settings expected = default_settings();
+    expected.music_volume = 0;
+    expected.hue = 16;   // hexadecimal
+    expected.vsync = 8;  // octal
+    EXPECT_EQ(0, std::memcmp(&settings, &expected, sizeof settings));
+}
+
+TEST_F(SettingsTest, TickRateOfZeroOrLessBecomesTheDefault)
+{
+    for (const char *value : {"0", "-5"}) {
+        settings = default_settings();
+        dir.write("allegro.cfg", std::string("[TIMING]\nlogic_framerate = ") + value + "\n");
+        load_settings(dir.file("allegro.cfg").c_str());
+        EXPECT_EQ(settings.logic_framerate, 100) << value;
+    }
+    dir.write("allegro.cfg", "[TIMING]\nlogic_framerate = 50\n");
+    load_settings(dir.file("allegro.cfg").c_str());
+    EXPECT_EQ(settings.logic_framerate, 50);
+}
