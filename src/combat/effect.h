@@ -23,3 +23,8 @@ int spawn_effect(effect *e, BITMAP *picture, int x0, int y0);
 // Moves every living particle; 1 when the effect is finished.
 int update_effect(effect *e);
 void free_effect(effect *e);
+
+struct world;
+// Bursts the data-file picture `object` into the world's next effect slot and counts it;
+// 0 when the table is full or the particle block could not be allocated.
+int add_effect(world *w, int object, int x0, int y0);

@@ -1,0 +1,129 @@
+// Particle bursts: spawn from a picture, flight, life and release.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "combat/effect.h"
+#include "test_world.h"
+
+namespace {
+
+struct EffectTest : ::testing::Test {
+    effect e{};
+    void SetUp() override
+    {
+        build_angle_tables();
+        settings.logic_framerate = 100;
+    }
+    void TearDown() override { free_effect(&e); }
+};
+
+}  // namespace
+
+TEST_F(EffectTest, SpawnReadsRowsThenColumnsDrawingAngleThenSpeed)
+{
+    BITMAP *picture = create_bitmap_ex(8, 3, 2);
+    const int pixels[2][3] = {{0, 1, 2}, {3, 4, 9}};
+    for (int r = 0; r < 2; r++)
+        for (int c = 0; c < 3; c++)
+            putpixel(picture, c, r, pixels[r][c]);
+    const int colours[6] = {1, 2, 3, 4, 5, 5};  // value + 1, at most 5
+    settings.logic_framerate = 40;
+
+    srand(1234);
+    ASSERT_EQ(spawn_effect(&e, picture, 50, 70), 1);
+    const int after_spawn = rand();
+
+    srand(1234);
+    ASSERT_EQ(e.count, 6);
+    for (int i = 0; i < 6; i++) {
+        const particle &p = e.particles[i];
+        SCOPED_TRACE(i);
+        const int angle = rand() % 256;
+        const float speed = static_cast<float>(((rand() % 100) * 0.01 + 0.5) * 1.5);
+        EXPECT_EQ(p.x, 50 + i % 3);  // top-left pixel at the point given, not centred
+        EXPECT_EQ(p.y, 70 + i / 3);
+        EXPECT_EQ(p.angle, angle);
+        EXPECT_EQ(p.speed, speed);
+        EXPECT_GE(p.speed, 0.75f);
+        EXPECT_LE(p.speed, 2.2350001f);
+        EXPECT_EQ(p.speed_factor, 0.99f);
+        EXPECT_EQ(p.colour, colours[i]);
+        EXPECT_EQ(p.life, 40);
+    }
+    EXPECT_EQ(rand(), after_spawn) << "two draws per pixel, no more";
+    destroy_bitmap(picture);
+}
+
+TEST_F(EffectTest, ParticlesFlyAlongTheirHeadingAndSlowDown)
+{
+    BITMAP *picture = create_bitmap_ex(8, 2, 1);
+    clear_to_color(picture, 0);
+    ASSERT_EQ(spawn_effect(&e, picture, 100, 100), 1);
+    e.particles[0].angle = 0;   // up
+    e.particles[1].angle = 64;  // right
+    e.particles[0].speed = e.particles[1].speed = 2.0f;
+
+    update_effect(&e);
+    EXPECT_NEAR(e.particles[0].x, 100.0f, 1e-5);
+    EXPECT_NEAR(e.particles[0].y, 98.0f, 1e-5);
+    EXPECT_NEAR(e.particles[1].x, 103.0f, 1e-5);
+    EXPECT_NEAR(e.particles[1].y, 100.0f, 1e-5);
+    EXPECT_FLOAT_EQ(e.particles[0].speed, 1.98f);
+
+    // Over a whole life the travel is speed * (1 - 0.99^R) / 0.01, even off the map.
+    while (update_effect(&e) == 0) {
+    }
+    const double travel = 2.0 * (1 - std::pow(0.99, 100)) / 0.01;
+    EXPECT_NEAR(100.0f - e.particles[0].y, travel, 1e-3);
+    EXPECT_NEAR(e.particles[1].x - 101.0f, travel, 1e-3);
+    destroy_bitmap(picture);
+}
+
+TEST_F(EffectTest, FinishedOnTheUpdateAfterItsLastLivingTick)
+{
+    BITMAP *picture = create_bitmap_ex(8, 4, 4);
+    clear_to_color(picture, 3);
+    for (int rate : {1, 7, 100}) {
+        SCOPED_TRACE(rate);
+        settings.logic_framerate = rate;
+        ASSERT_EQ(spawn_effect(&e, picture, 0, 0), 1);
+        for (int tick = 1; tick <= rate; tick++)
+            ASSERT_EQ(update_effect(&e), 0) << "update " << tick;
+        EXPECT_EQ(update_effect(&e), 1);
+        EXPECT_EQ(e.particles[0].life, 0);
+        free_effect(&e);
+    }
+    destroy_bitmap(picture);
+}
+
+TEST_F(EffectTest, EmptyPictureIsFinishedAtOnceAndDrawsNothing)
+{
+    BITMAP *picture = create_bitmap_ex(8, 5, 0);
+    ASSERT_NE(picture, nullptr);
+    srand(99);
+    const int first = rand();
+    srand(99);
+    ASSERT_EQ(spawn_effect(&e, picture, 10, 10), 1);
+    EXPECT_EQ(e.count, 0);
+    EXPECT_EQ(rand(), first);
+    EXPECT_EQ(update_effect(&e), 1);
+    free_effect(&e);
+    free_effect(&e);  // releasing twice is harmless
+    EXPECT_EQ(e.particles, nullptr);
+    destroy_bitmap(picture);
+}
+
+TEST_F(EffectTest, AddEffectCountsOnlyWhileTheTableHasRoom)
+{
+    test_world::small_world world(1, 64, 4, 2);
+    test_world::fake_game_data data(2, 2);
+    EXPECT_EQ(add_effect(&world.w, OBJ_BULLET + 3, 5, 6), 1);
+    EXPECT_EQ(add_effect(&world.w, OBJ_OPPONENT, 7, 8), 1);
+    EXPECT_EQ(add_effect(&world.w, OBJ_OPPONENT, 7, 8), 0);
+    EXPECT_EQ(world.w.effect_count, 2);
+    EXPECT_EQ(world.w.effects[1].count, 4);
+    EXPECT_EQ(world.w.effects[1].particles[3].x, 8.0f);
+    EXPECT_EQ(world.w.effects[1].particles[3].y, 9.0f);
+}
