@@ -27,6 +27,11 @@ test: build
 bench: build
 	@$(BUILD)/bench/kestrawn_bench
 
+demo: build
+	@mkdir -p demo
+	KESTRAWN_ARTEFACT_DIR=$(CURDIR)/demo $(BUILD)/tests/e2e_tests --gtest_filter='Tour.*'
+	@ls demo
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 

@@ -9,9 +9,19 @@ struct bullet;
 struct pickup;
 struct effect;
 
+// The game states' draw operation: draw_world of current_world (stars only without one).
 void draw_game(BITMAP *target);
+// The whole frame of one world into an 8-bit target; changes nothing in the world.
 void draw_world(BITMAP *target, const world *w);
 void draw_actor(const actor *a, BITMAP *target, const world *w);
 void draw_bullet(const bullet *b, BITMAP *target, const world *w);
 void draw_pickup(const pickup *p, BITMAP *target, const world *w);
 void draw_effect(const effect *e, BITMAP *target, const world *w);
+
+// The parts of the frame over the view (draw_hud.cpp).
+void draw_minimap(BITMAP *target, const world *w);
+void draw_hud(BITMAP *target, const world *w);
+void draw_end_box(BITMAP *target, const world *w);
+
+// Colour of the fading beam of kind 5 for the remaining life at the given tick rate.
+int beam_colour(int life, int framerate);

@@ -48,6 +48,9 @@ constexpr int AWAY_MS_PER_DEAD = 400;
 constexpr int MIN_PRESENT_TICKS = 4000;
 constexpr float PICKUP_RANGE2 = 100.0f;  // 10 px
 constexpr int PICKUP_PITCH = -50;
+// The game's random values run 0..32767; glibc's rand goes far beyond, which would stretch
+// the away time from at most a + 32.767 s to 9 a.
+constexpr int RAND_SPAN = 32768;
 
 int raised(int value, int gain, int limit)
 {
@@ -123,7 +126,7 @@ int pickup_delay(const world *w)
     int a = (w->actor_count - w->alive_count) * AWAY_MS_PER_DEAD;
     if (a < MIN_AWAY_MS)
         a = MIN_AWAY_MS;
-    const int r = rand() % (8 * a);
+    const int r = rand() % RAND_SPAN % (8 * a);
     return settings.logic_framerate * (a + r) / 1000;
 }
 

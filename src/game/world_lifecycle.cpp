@@ -1,14 +1,17 @@
-// Building a New Game world: terrain, the 65 fighters, pickups, bullet and effect tables.
+// Building a New Game world (terrain, the 65 fighters, pickups, bullet and effect tables)
+// and releasing it.
 #include <allegro.h>
 
 #include <cstdlib>
 
 #include "audio/music.h"
 #include "combat/bullet.h"
+#include "combat/effect.h"
 #include "combat/pickup.h"
 #include "display/data_objects.h"
 #include "game/camera.h"
 #include "game/game_states.h"
+#include "game/noise.h"
 #include "game/terrain.h"
 #include "game/world.h"
 #include "shell/state.h"
@@ -143,4 +146,26 @@ void new_game_init()
     music_play(TUNE_BATTLE);
     game_running = 1;
     game_state_id = STATE_NEW_GAME;
+}
+
+void world_free()
+{
+    world *w = current_world;
+    if (!w)
+        return;
+    if (w->map)
+        destroy_bitmap(w->map);
+    if (w->minimap)
+        destroy_bitmap(w->minimap);
+    for (int i = 0; w->effects && i < w->effect_count; i++)
+        free_effect(&w->effects[i]);
+    free(w->actors);
+    free(w->pickups);
+    free(w->bullets);
+    free(w->effects);
+    free(w->camera);
+    noise_free(terrain_noise);
+    terrain_noise = nullptr;
+    free(w);
+    current_world = nullptr;
 }

@@ -63,7 +63,8 @@ xvfb::~xvfb()
 
 fs::path artefact_dir()
 {
-    fs::path dir = fs::path(KESTRAWN_BUILD_DIR) / "e2e-artefacts";
+    const char *chosen = std::getenv("KESTRAWN_ARTEFACT_DIR");
+    fs::path dir = chosen ? fs::path(chosen) : fs::path(KESTRAWN_BUILD_DIR) / "e2e-artefacts";
     fs::create_directories(dir);
     return dir;
 }

@@ -1,0 +1,64 @@
+// Battlefield generation against its parts: the noise pass and a plain pass over the map's bytes.
+#include <allegro.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "game/noise.h"
+#include "game/terrain.h"
+#include "game/world.h"
+
+namespace {
+
+void BM_generate_terrain(benchmark::State &state)
+{
+    srand(1);
+    for (auto _ : state) {
+        world w{};
+        generate_terrain(&w);
+        benchmark::DoNotOptimize(w.map);
+        state.PauseTiming();
+        destroy_bitmap(w.map);
+        destroy_bitmap(w.minimap);
+        noise_free(terrain_noise);
+        terrain_noise = nullptr;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_generate_terrain)->Unit(benchmark::kMillisecond);
+
+// The height-field pass alone: 512 x 512 samples of the terrain's kind of generator.
+void BM_noise_pass(benchmark::State &state)
+{
+    noise_generator *g = noise_create(0.05f, 0.25f, 0.75f, 255.0f, 2, 1234.0f, 4321.0f, 0.0f);
+    for (auto _ : state) {
+        float acc = 0;
+        for (int y = 0; y < 512; y++)
+            for (int x = 0; x < 512; x++)
+                acc += noise_sample(g, static_cast<float>(x), static_cast<float>(y));
+        benchmark::DoNotOptimize(acc);
+    }
+    noise_free(g);
+    state.SetItemsProcessed(state.iterations() * 512 * 512);
+}
+BENCHMARK(BM_noise_pass)->Unit(benchmark::kMillisecond);
+
+// The memory floor: one read and one write of every byte of a 2048 x 2048 map.
+void BM_map_byte_pass(benchmark::State &state)
+{
+    BITMAP *map = create_bitmap_ex(8, MAP_SIZE, MAP_SIZE);
+    clear_to_color(map, 7);
+    for (auto _ : state) {
+        for (int y = 0; y < MAP_SIZE; y++) {
+            unsigned char *row = map->line[y];
+            for (int x = 0; x < MAP_SIZE; x++)
+                row[x] = static_cast<unsigned char>(row[x] + 1);
+        }
+        benchmark::ClobberMemory();
+    }
+    destroy_bitmap(map);
+    state.SetBytesProcessed(state.iterations() * MAP_SIZE * MAP_SIZE);
+}
+BENCHMARK(BM_map_byte_pass)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,353 @@
+// World life cycle and the game tick: New Game values and placement order, Continue Game,
+// the tick's end conditions and the swap-with-last removal of bullets.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "combat/game_draw.h"
+#include "game/game_states.h"
+#include "game/world.h"
+#include "input/controller.h"
+#include "shell/angles.h"
+#include "shell/settings.h"
+
+namespace {
+
+// A controller the test holds buttons on, selected for the whole test.
+class Game : public ::testing::Test {
+protected:
+    controller pad{};
+    controller *saved[CONTROLLER_COUNT];
+    int saved_id = 0;
+
+    void SetUp() override
+    {
+        build_angle_tables();
+        std::memcpy(saved, controllers, sizeof saved);
+        saved_id = settings.controller_id;
+        controllers[0] = controllers[1] = &pad;
+        settings.controller_id = 0;
+        key[KEY_ESC] = 0;
+    }
+
+    void TearDown() override
+    {
+        world_free();
+        game_running = 0;
+        key[KEY_ESC] = 0;
+        std::memcpy(controllers, saved, sizeof saved);
+        settings.controller_id = saved_id;
+    }
+
+    void hold(int input, int on) { pad.held.held[input] = on; }
+};
+
+std::vector<unsigned char> map_bytes(const BITMAP *m)
+{
+    std::vector<unsigned char> bytes;
+    for (int y = 0; y < m->h; y++)
+        bytes.insert(bytes.end(), m->line[y], m->line[y] + m->w);
+    return bytes;
+}
+
+float dist2(const actor &a, const actor &b)
+{
+    float dx = a.x - b.x, dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+TEST_F(Game, NewGameBuildsTheBattle)
+{
+    srand(42);
+    new_game_init();
+    world *w = current_world;
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->map, nullptr);
+    EXPECT_EQ(game_running, 1);
+    EXPECT_EQ(game_state_id, STATE_NEW_GAME);
+    EXPECT_EQ(w->actor_count, 65);
+    EXPECT_EQ(w->alive_count, 65);
+    EXPECT_EQ(w->pickup_count, 200);
+    EXPECT_EQ(w->bullet_capacity, 1300);
+    EXPECT_EQ(w->effect_capacity, 1300);
+    EXPECT_EQ(w->bullet_count, 0);
+    EXPECT_EQ(w->effect_count, 0);
+    EXPECT_EQ(w->floor_value, 2);
+    EXPECT_EQ(w->view_w, 320);
+    EXPECT_EQ(w->view_h, 168);
+    EXPECT_EQ(w->game_over, 0);
+    EXPECT_EQ(w->camera[0], w->actors[0].x);
+    EXPECT_EQ(w->camera[1], w->actors[0].y);
+    for (int i = 0; i < w->bullet_capacity; i++) {
+        ASSERT_EQ(w->bullets[i].kind, -1) << i;
+        ASSERT_EQ(w->bullets[i].owner, -1) << i;
+    }
+
+    for (int i = 0; i < w->actor_count; i++) {
+        const actor &a = w->actors[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a.index, i);
+        EXPECT_EQ(a.sprite_base, i == 0 ? 22 : 16);
+        EXPECT_EQ(a.health, 50);
+        EXPECT_EQ(a.ammo[0], 50);
+        EXPECT_EQ(a.has_weapon[0], 1);
+        for (int k = 1; k < WEAPON_COUNT; k++)
+            EXPECT_EQ(a.ammo[k] + a.has_weapon[k], 0);
+        EXPECT_EQ(a.step_pitch, 1);
+        EXPECT_EQ(a.screen_x, a.x);
+        EXPECT_EQ(a.screen_y, a.y);
+        EXPECT_EQ(w->map->line[static_cast<int>(a.y)][static_cast<int>(a.x)], 2);
+        for (int j = 1; j < i; j++)
+            EXPECT_GE(dist2(a, w->actors[j]), 2304.0f) << "opponent " << j;
+        if (i > 0) {
+            EXPECT_GE(dist2(w->actors[0], a), 16384.0f);
+        }
+    }
+}
+
+TEST_F(Game, NewGamePlacesOpponentsThenThePlayerInRandOrder)
+{
+    const unsigned seed = 7;
+    srand(seed);
+    new_game_init();
+    world *w = current_world;
+    ASSERT_NE(w, nullptr);
+
+    // Replay the draws: 28 for the terrain, then per actor x, y pairs until a free spot,
+    // then its angle. Opponents 1..64 first, each against those placed before; the player last.
+    srand(seed);
+    for (int k = 0; k < 28; k++)
+        rand();
+    std::vector<actor> placed(65);
+    const int order[65] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                           18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34,
+                           35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51,
+                           52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 0};
+    for (int i : order) {
+        float min2 = i == 0 ? 16384.0f : 2304.0f;
+        bool found = false;
+        for (int attempt = 0; attempt < 1000 && !found; attempt++) {
+            int x = rand() % 2040 + 4;
+            int y = rand() % 2040 + 4;
+            if (w->map->line[y][x] != 2)
+                continue;
+            found = true;
+            for (const actor &p : placed)
+                if (p.health > 0 && (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y) < min2)
+                    found = false;
+            if (found) {
+                placed[i].x = static_cast<float>(x);
+                placed[i].y = static_cast<float>(y);
+            }
+        }
+        ASSERT_TRUE(found) << "the replay needs every random search to succeed";
+        placed[i].angle = static_cast<float>(rand() % 256);
+        placed[i].health = 1;
+    }
+    for (int i = 0; i < 65; i++) {
+        EXPECT_EQ(w->actors[i].x, placed[i].x) << i;
+        EXPECT_EQ(w->actors[i].y, placed[i].y) << i;
+        EXPECT_EQ(w->actors[i].angle, placed[i].angle) << i;
+    }
+}
+
+TEST_F(Game, SecondNewGameMakesAnotherMap)
+{
+    srand(3);
+    new_game_init();
+    ASSERT_NE(current_world, nullptr);
+    std::vector<unsigned char> first = map_bytes(current_world->map);
+    new_game_init();
+    ASSERT_NE(current_world, nullptr);
+    std::vector<unsigned char> second = map_bytes(current_world->map);
+    size_t differing = 0;
+    for (size_t i = 0; i < first.size(); i++)
+        differing += first[i] != second[i];
+    EXPECT_GT(differing, 10000u);
+}
+
+TEST_F(Game, ContinueGameKeepsTheWorld)
+{
+    srand(11);
+    new_game_init();
+    world *w = current_world;
+    ASSERT_NE(w, nullptr);
+    hold(INPUT_UP, 1);
+    hold(INPUT_BUTTON_A, 1);
+    for (int t = 0; t < 30; t++)
+        ASSERT_EQ(game_logic(), STATE_NEW_GAME);
+    hold(INPUT_UP, 0);
+    hold(INPUT_BUTTON_A, 0);
+    ASSERT_GT(w->bullet_count, 0);
+
+    key[KEY_ESC] = 1;
+    ASSERT_EQ(game_logic(), STATE_MAIN_MENU);
+    key[KEY_ESC] = 0;
+    game_deinit();
+
+    std::vector<actor> actors(w->actors, w->actors + w->actor_count);
+    std::vector<pickup> pickups(w->pickups, w->pickups + w->pickup_count);
+    std::vector<bullet> bullets(w->bullets, w->bullets + w->bullet_capacity);
+    world before = *w;
+    float camera[2] = {w->camera[0], w->camera[1]};
+
+    continue_game_init();
+    EXPECT_EQ(current_world, w);
+    EXPECT_EQ(std::memcmp(&before, w, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(actors.data(), w->actors, actors.size() * sizeof(actor)), 0);
+    EXPECT_EQ(std::memcmp(pickups.data(), w->pickups, pickups.size() * sizeof(pickup)), 0);
+    EXPECT_EQ(std::memcmp(bullets.data(), w->bullets, bullets.size() * sizeof(bullet)), 0);
+    EXPECT_EQ(camera[0], w->camera[0]);
+    EXPECT_EQ(camera[1], w->camera[1]);
+    EXPECT_EQ(game_running, 1);
+    EXPECT_EQ(game_state_id, STATE_CONTINUE_GAME);
+    EXPECT_EQ(game_logic(), STATE_CONTINUE_GAME);
+}
+
+TEST_F(Game, TickEndsOnEscapeOrOnButtonBAfterTheEnd)
+{
+    srand(21);
+    new_game_init();
+    world *w = current_world;
+    ASSERT_NE(w, nullptr);
+    // Turning shows whether the player's update ran: it stops once the game is over.
+    struct {
+        int game_over, escape, button_b;
+        int expected_state, expected_running;
+        bool player_turns;
+    } cases[] = {
+        {0, 0, 1, STATE_NEW_GAME, 1, true},   // "Button B" only leaves an ended game
+        {0, 1, 0, STATE_MAIN_MENU, 1, true},
+        {1, 0, 0, STATE_NEW_GAME, 0, false},  // lost: the next tick clears game_running
+        {2, 0, 1, STATE_MAIN_MENU, 0, false},
+        {2, 1, 0, STATE_MAIN_MENU, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.game_over << c.escape << c.button_b);
+        game_running = 1;
+        w->game_over = c.game_over;
+        w->actors[0].angle = 100.0f;
+        w->actors[0].health = 50;
+        hold(INPUT_RIGHT, 1);
+        hold(INPUT_BUTTON_B, c.button_b);
+        key[KEY_ESC] = c.escape;
+        EXPECT_EQ(game_logic(), c.expected_state);
+        EXPECT_EQ(game_running, c.expected_running);
+        EXPECT_EQ(w->actors[0].angle, c.player_turns ? 101.0f : 100.0f);
+        EXPECT_EQ(w->camera[0], w->actors[0].x);
+        EXPECT_EQ(w->camera[1], w->actors[0].y);
+    }
+}
+
+TEST_F(Game, FinishedBulletsAndEffectsAreReplacedByTheLastAndUpdatedOnce)
+{
+    srand(5);
+    new_game_init();
+    world *w = current_world;
+    ASSERT_NE(w, nullptr);
+    // Nobody in the way: every opponent dead, the player far from the bullets.
+    for (int i = 1; i < w->actor_count; i++)
+        w->actors[i].health = 0;
+    w->actors[0].x = 1000;
+    w->actors[0].y = 30;
+    // Five shots going up the floor band at x = 30; B1 and B4 (the last) leave the map.
+    for (int i = 0; i < 5; i++) {
+        bullet &b = w->bullets[i];
+        b = bullet{};
+        b.kind = 0;
+        b.sprite = 10;
+        b.owner = 0;
+        b.life = -1;
+        b.speed = 2.0f;
+        b.speed_factor = 1.0f;
+        b.damage = 100 + i;  // names the shot
+        b.x = 30.0f;
+        b.y = 1000.0f + 100.0f * i;
+        b.angle = 0.0f;
+    }
+    w->bullets[1].y = 1.0f;
+    w->bullets[4].y = 1.0f;
+    w->bullet_count = 5;
+    // Effects the same way: E0 and E3 (the last) have only dead particles, E1 and E2 live on.
+    for (int i = 0; i < 4; i++) {
+        effect &e = w->effects[i];
+        e.count = 1;
+        e.particles = static_cast<particle *>(calloc(1, sizeof(particle)));
+        ASSERT_NE(e.particles, nullptr);
+        e.particles[0].colour = i;  // names the effect
+        e.particles[0].life = (i == 0 || i == 3) ? 0 : 10;
+    }
+    w->effect_count = 4;
+
+    game_logic();
+    ASSERT_EQ(w->bullet_count, 3);
+    const int expected_names[] = {100, 103, 102};
+    for (int i = 0; i < 3; i++) {
+        int shot = expected_names[i] - 100;
+        EXPECT_EQ(w->bullets[i].damage, expected_names[i]) << i;
+        EXPECT_FLOAT_EQ(w->bullets[i].y, 1000.0f + 100.0f * shot - 2.0f) << "moved once: " << i;
+    }
+    ASSERT_EQ(w->effect_count, 2);
+    EXPECT_EQ(w->effects[0].particles[0].colour, 2);  // the last living one took slot 0
+    EXPECT_EQ(w->effects[1].particles[0].colour, 1);
+    for (int i = 0; i < 2; i++)
+        EXPECT_EQ(w->effects[i].particles[0].life, 9) << "updated once: " << i;
+    EXPECT_EQ(w->effects[2].particles, nullptr);  // vacated slots hold no shared block
+    EXPECT_EQ(w->effects[3].particles, nullptr);
+}
+
+TEST_F(Game, ActorWithNoRandomSpotGetsTheFallbackWithoutExtraDraws)
+{
+    world w{};
+    w.map = create_bitmap_ex(8, 32, 32);
+    clear_to_color(w.map, 0);
+    rectfill(w.map, 4, 4, 27, 6, 2);
+    w.floor_value = 2;
+    actor actors[2] = {};
+    actors[0].x = 4;
+    actors[0].y = 5;
+    actors[0].health = 50;
+    actors[1].index = 1;
+    w.actors = actors;
+    w.actor_count = 2;
+
+    srand(8);
+    for (int k = 0; k < 2000; k++)  // every try of the search is a pair of draws
+        rand();
+    int angle_draw = rand() % 256;
+    srand(8);
+    opponent_init(&actors[1], &w);  // 48 px apart cannot fit on this map
+    EXPECT_EQ(actors[1].x, 27.0f);  // the floor pixel farthest from the living actor
+    EXPECT_EQ(actors[1].y, 4.0f);
+    EXPECT_EQ(actors[1].angle, static_cast<float>(angle_draw));
+    EXPECT_EQ(actors[1].screen_x, 27.0f);
+    destroy_bitmap(w.map);
+}
+
+TEST(GameStates, RecordsShareDeinitLogicAndDraw)
+{
+    state n{}, c{};
+    new_game_state(&n);
+    continue_game_state(&c);
+    EXPECT_EQ(n.id(), 1);
+    EXPECT_EQ(c.id(), 2);
+    EXPECT_EQ(n.init, &new_game_init);
+    EXPECT_EQ(c.init, &continue_game_init);
+    for (const state *s : {&n, &c}) {
+        EXPECT_EQ(s->deinit, &game_deinit);
+        EXPECT_EQ(s->logic, &game_logic);
+        EXPECT_EQ(s->draw, &draw_game);
+    }
+}
+
+TEST(GameStates, LogicWithoutAWorldGoesToTheMenu)
+{
+    ASSERT_EQ(current_world, nullptr);
+    EXPECT_EQ(game_logic(), STATE_MAIN_MENU);
+}
