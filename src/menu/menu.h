@@ -17,7 +17,8 @@ struct menu_item {
 };
 
 enum { MENU_SELECTABLE = 1, MENU_SELECTED = 2, MENU_CAPTURING = 8 };
-enum { MSG_INIT = 0, MSG_DRAW, MSG_KEY, MSG_WIDTH, MSG_HEIGHT, MSG_TICK };
+// Allegro's GUI takes the plain MSG_ names.
+enum { MENU_MSG_INIT = 0, MENU_MSG_DRAW, MENU_MSG_KEY, MENU_MSG_WIDTH, MENU_MSG_HEIGHT, MENU_MSG_TICK };
 enum { MENU_STAY = 1000, MENU_BACK = 1001, MENU_CAPTURE = 1002 };
 
 enum { ALIGN_LEFT = 0, ALIGN_RIGHT = 1, ALIGN_CENTRE = 2 };
@@ -38,5 +39,14 @@ int button_proc(menu_item *item, int message, int argument);
 int option_proc(menu_item *item, int message, int argument);
 int binding_proc(menu_item *item, int message, int argument);
 
+// Formats into 512 bytes (longer text is cut) and draws it over a one-pixel shadow in colour 0.
+// align: ALIGN_LEFT (x is the left edge), ALIGN_RIGHT (the right edge), ALIGN_CENTRE; others draw nothing.
 void draw_text(BITMAP *target, FONT *f, int x, int y, int colour, int align, const char *format,
                ...);
+
+// Sets an option list's value from a setting, brought into its range of options:
+// a settings file may hold values the list does not offer.
+void set_option_value(menu_item *item, int value);
+
+// The menu click: sample 40 at full volume, centred, with a random pitch.
+void menu_click();

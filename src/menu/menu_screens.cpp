@@ -1,0 +1,171 @@
+// The main menu and the OPTIONS, SOUND LEVELS, SETUP CONTROLS and SYSTEM SETTINGS screens.
+#include "menu/menu_screens.h"
+
+#include "audio/music.h"
+#include "game/world.h"
+#include "input/controller.h"
+#include "shell/settings.h"
+
+namespace {
+
+const char *const no_yes[] = {"no", "yes", nullptr};
+const char *const percent[] = {"0%%",  "10%%", "20%%", "30%%", "40%%",  "50%%",
+                               "60%%", "70%%", "80%%", "90%%", "100%%", nullptr};
+const char *const controller_names[] = {"keyboard", "gamepad", nullptr};
+
+constexpr int CONTINUE_ROW = 1;
+constexpr int SOUND_ROW = 1;
+constexpr int MUSIC_ROW = 2;
+constexpr int CONTROLLER_ROW = 1;
+constexpr int SHOW_FRAMERATE_ROW = 1;
+constexpr int CAP_FRAMERATE_ROW = 2;
+constexpr int CONSERVE_POWER_ROW = 3;
+
+void set_sound_volume(menu_item *item) { settings.sound_volume = item->value; }
+void set_music_volume(menu_item *item) { settings.music_volume = item->value; }
+void set_controller(menu_item *item) { settings.controller_id = item->value; }
+void set_display_framerate(menu_item *item) { settings.display_framerate = item->value; }
+void set_limit_framerate(menu_item *item) { settings.limit_framerate = item->value; }
+void set_reduce_cpu_usage(menu_item *item) { settings.reduce_cpu_usage = item->value; }
+
+// "Continue Game" is a button only while a game is in progress.
+void switch_continue_row()
+{
+    menu_item &row = main_menu_items[CONTINUE_ROW];
+    if (game_running) {
+        row.proc = button_proc;
+        row.flags |= MENU_SELECTABLE;
+        return;
+    }
+    row.proc = label_proc;
+    row.flags &= ~MENU_SELECTABLE;
+    if (row.flags & MENU_SELECTED) {
+        // Left selected when the game was continued: a label cannot hold the selection.
+        row.flags &= ~MENU_SELECTED;
+        menu_init(main_menu_items);
+    }
+}
+
+int main_menu_id() { return STATE_MAIN_MENU; }
+void main_menu_init()
+{
+    menu_init(main_menu_items);
+    switch_continue_row();
+    music_play(TUNE_MENU);
+}
+int main_menu_logic() { return menu_next_state(menu_logic(main_menu_items), STATE_MAIN_MENU, STATE_END); }
+void main_menu_draw(BITMAP *target) { menu_draw(target, main_menu_items); }
+
+int options_id() { return STATE_OPTIONS; }
+void options_init() { menu_init(options_menu_items); }
+int options_logic() { return menu_next_state(menu_logic(options_menu_items), STATE_OPTIONS, STATE_MAIN_MENU); }
+void options_draw(BITMAP *target) { menu_draw(target, options_menu_items); }
+
+int sound_id() { return STATE_SOUND_LEVELS; }
+void sound_init()
+{
+    menu_init(sound_levels_items);
+    set_option_value(&sound_levels_items[SOUND_ROW], settings.sound_volume);
+    set_option_value(&sound_levels_items[MUSIC_ROW], settings.music_volume);
+}
+int sound_logic() { return menu_next_state(menu_logic(sound_levels_items), STATE_SOUND_LEVELS, STATE_OPTIONS); }
+void sound_draw(BITMAP *target) { menu_draw(target, sound_levels_items); }
+
+int controls_id() { return STATE_SETUP_CONTROLS; }
+void controls_init()
+{
+    menu_init(setup_controls_items);
+    set_option_value(&setup_controls_items[CONTROLLER_ROW], settings.controller_id);
+}
+int controls_logic() { return menu_next_state(menu_logic(setup_controls_items), STATE_SETUP_CONTROLS, STATE_OPTIONS); }
+void controls_draw(BITMAP *target) { menu_draw(target, setup_controls_items); }
+
+int system_id() { return STATE_SYSTEM_SETTINGS; }
+void system_init()
+{
+    menu_init(system_settings_items);
+    set_option_value(&system_settings_items[SHOW_FRAMERATE_ROW], settings.display_framerate);
+    set_option_value(&system_settings_items[CAP_FRAMERATE_ROW], settings.limit_framerate);
+    set_option_value(&system_settings_items[CONSERVE_POWER_ROW], settings.reduce_cpu_usage);
+}
+int system_logic() { return menu_next_state(menu_logic(system_settings_items), STATE_SYSTEM_SETTINGS, STATE_OPTIONS); }
+void system_draw(BITMAP *target) { menu_draw(target, system_settings_items); }
+
+void fill_state(state *s, int (*id)(), void (*init)(), int (*logic)(), void (*draw)(BITMAP *))
+{
+    s->id = id;
+    s->init = init;
+    s->deinit = nullptr;
+    s->logic = logic;
+    s->draw = draw;
+}
+
+constexpr int SEL = MENU_SELECTABLE;
+
+} // namespace
+
+menu_item main_menu_items[] = {
+    {button_proc, "New Game", SEL, STATE_NEW_GAME, nullptr, nullptr},
+    {button_proc, "Continue Game", SEL, STATE_CONTINUE_GAME, nullptr, nullptr},
+    {button_proc, "Options", SEL, STATE_OPTIONS, nullptr, nullptr},
+    {button_proc, "About", SEL, STATE_ABOUT, nullptr, nullptr},
+    {button_proc, "Exit", SEL, STATE_END, nullptr, nullptr},
+    {nullptr, nullptr, 0, 0, nullptr, nullptr},
+};
+
+menu_item options_menu_items[] = {
+    {label_proc, "OPTIONS", 0, 0, nullptr, nullptr},
+    {button_proc, "Graphics", SEL, STATE_GFX_SETTINGS, nullptr, nullptr},
+    {button_proc, "Sound", SEL, STATE_SOUND_LEVELS, nullptr, nullptr},
+    {button_proc, "Controls", SEL, STATE_SETUP_CONTROLS, nullptr, nullptr},
+    {button_proc, "System", SEL, STATE_SYSTEM_SETTINGS, nullptr, nullptr},
+    {button_proc, "Back", SEL, STATE_MAIN_MENU, nullptr, nullptr},
+    {nullptr, nullptr, 0, 0, nullptr, nullptr},
+};
+
+menu_item sound_levels_items[] = {
+    {label_proc, "SOUND LEVELS", 0, 0, nullptr, nullptr},
+    {option_proc, "Sound", SEL, 0, percent, set_sound_volume},
+    {option_proc, "Music", SEL, 0, percent, set_music_volume},
+    {button_proc, "Back", SEL, STATE_OPTIONS, nullptr, nullptr},
+    {nullptr, nullptr, 0, 0, nullptr, nullptr},
+};
+
+menu_item setup_controls_items[] = {
+    {label_proc, "SETUP CONTROLS", 0, 0, nullptr, nullptr},
+    {option_proc, "Controller", SEL, 0, controller_names, set_controller},
+    {binding_proc, "Left", SEL, INPUT_LEFT, nullptr, nullptr},
+    {binding_proc, "Right", SEL, INPUT_RIGHT, nullptr, nullptr},
+    {binding_proc, "Up", SEL, INPUT_UP, nullptr, nullptr},
+    {binding_proc, "Down", SEL, INPUT_DOWN, nullptr, nullptr},
+    {binding_proc, "Strafe Left", SEL, INPUT_STRAFE_LEFT, nullptr, nullptr},
+    {binding_proc, "Strafe Right", SEL, INPUT_STRAFE_RIGHT, nullptr, nullptr},
+    {binding_proc, "Button A", SEL, INPUT_BUTTON_A, nullptr, nullptr},
+    {binding_proc, "Button B", SEL, INPUT_BUTTON_B, nullptr, nullptr},
+    {button_proc, "Back", SEL, STATE_OPTIONS, nullptr, nullptr},
+    {nullptr, nullptr, 0, 0, nullptr, nullptr},
+};
+
+menu_item system_settings_items[] = {
+    {label_proc, "SYSTEM SETTINGS", 0, 0, nullptr, nullptr},
+    {option_proc, "Show Framerate", SEL, 0, no_yes, set_display_framerate},
+    {option_proc, "Cap Framerate", SEL, 0, no_yes, set_limit_framerate},
+    {option_proc, "Conserve Power", SEL, 0, no_yes, set_reduce_cpu_usage},
+    {button_proc, "Back", SEL, STATE_OPTIONS, nullptr, nullptr},
+    {nullptr, nullptr, 0, 0, nullptr, nullptr},
+};
+
+int menu_next_state(int result, int own_id, int back_id)
+{
+    if (result == MENU_STAY)
+        return own_id;
+    if (result == MENU_BACK)
+        return back_id;
+    return result;
+}
+
+void main_menu_state(state *s) { fill_state(s, main_menu_id, main_menu_init, main_menu_logic, main_menu_draw); }
+void options_menu_state(state *s) { fill_state(s, options_id, options_init, options_logic, options_draw); }
+void sound_levels_state(state *s) { fill_state(s, sound_id, sound_init, sound_logic, sound_draw); }
+void setup_controls_state(state *s) { fill_state(s, controls_id, controls_init, controls_logic, controls_draw); }
+void system_settings_state(state *s) { fill_state(s, system_id, system_init, system_logic, system_draw); }
