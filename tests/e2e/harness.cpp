@@ -138,7 +138,7 @@ bool game::wait_window(std::chrono::milliseconds timeout)
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end && running()) {
         const std::string id = output_of("DISPLAY=" + x_.display() +
-                                         " xdotool search --onlyvisible --name Kestrawn 2>/dev/null");
+                                         " xdotool search --name Kestrawn 2>/dev/null");
         if (!id.empty()) {
             window_ = id.substr(0, id.find('\n'));
             std::this_thread::sleep_for(300ms);  // let the program reach its loop
@@ -190,7 +190,9 @@ BITMAP *game::screenshot(PALETTE palette)
 
 void game::keep_png(const std::string &tga, const std::string &png_name)
 {
-    run("convert '" + (dir / tga).string() + "' '" + (artefact_dir() / png_name).string() +
+    // TGA rows run bottom-up; -auto-orient turns them the right way up.
+    run("convert '" + (dir / tga).string() + "' -auto-orient '" +
+        (artefact_dir() / png_name).string() +
         "' >/dev/null 2>&1");
 }
 

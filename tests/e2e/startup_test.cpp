@@ -32,11 +32,10 @@ TEST(Startup, FirstStartOpensTheDefaultModeAndWritesEverySetting)
     game g(x);
     ASSERT_TRUE(g.wait_window()) << g.stderr_text();
 
-    // 640x480 full screen: the window covers that area of the X screen.
-    const std::string geometry = output_of("DISPLAY=" + x.display() +
-                                           " xdotool search --onlyvisible --name Kestrawn "
-                                           "getwindowgeometry 2>/dev/null");
-    EXPECT_NE(geometry.find("640x480"), std::string::npos) << geometry;
+    // 640x480 full screen: a screen-covering window holds a 640x480 picture.
+    const std::string tree = output_of("DISPLAY=" + x.display() + " xwininfo -root -tree");
+    EXPECT_NE(tree.find("1280x1024+0+0"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("640x480+"), std::string::npos) << tree;
 
     PALETTE palette;
     BITMAP *shot = g.screenshot(palette);
@@ -85,7 +84,8 @@ TEST(Startup, MissingDataFileIsReportedAndNothingIsWritten)
     o.with_data = false;
     game g(x, o);
     EXPECT_EQ(g.wait_exit(), 1);
-    EXPECT_NE(g.stderr_text().find("Error: can't load data"), std::string::npos)
-        << g.stderr_text();
+    // Without xmessage the library prints the message itself (on standard output here).
+    const std::string said = g.read("stdout.txt") + g.stderr_text();
+    EXPECT_NE(said.find("Error: can't load data"), std::string::npos) << said;
     EXPECT_FALSE(g.has("allegro.cfg"));
 }

@@ -65,7 +65,8 @@ struct Tour : ::testing::Test {
 
 TEST_F(Tour, FromTheTitleThroughEveryScreenToExit)
 {
-    // The title card: background colour 1 with the two lines in colour 5.
+    // The title card: background colour 1 with the two lines in colour 5. F12 is a key
+    // like any other, so the screenshot also skips the card to the main menu.
     std::this_thread::sleep_for(2200ms);
     {
         BITMAP *b = shot("tour-01-title.png");
@@ -75,7 +76,7 @@ TEST_F(Tour, FromTheTitleThroughEveryScreenToExit)
         EXPECT_GT(all[5], 100) << "the title lines";
         destroy_bitmap(b);
     }
-    enter("Return");
+    std::this_thread::sleep_for(700ms);
     expect_menu("tour-02-main-menu.png");
 
     enter("Down Return");  // Options (Continue Game is a label before any game)
