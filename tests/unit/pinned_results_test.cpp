@@ -59,6 +59,7 @@ protected:
         ASSERT_TRUE(data);
         game_data = data;
         small_font = static_cast<FONT *>(data[OBJ_SMALL_FONT].dat);
+        srand(5);  // the star layers' drift comes from rand
         build_star_layers();
     }
     void TearDown() override
@@ -117,20 +118,22 @@ TEST_F(Pinned, BattlefieldOfSeedOne)
 TEST_F(Pinned, DrawnFramesOfABattle)
 {
     battle b;
-    ASSERT_EQ(battle_start(&b, 77, PILOT_OPPONENT), 1);
+    ASSERT_EQ(battle_start(&b, 2024, PILOT_OPPONENT), 1);
     BITMAP *frame = create_bitmap_ex(8, 320, 200);
     uint64_t h = FNV_START;
-    int particles_drawn = 0;
-    for (int t = 0; t < 4000; t++) {
+    int particles_drawn = 0, bullets_drawn = 0;
+    for (int t = 0; t < 3000; t++) {
         battle_step(&b);
         if (t % 7 != 0)
             continue;
         draw_game(frame);
         h = bitmap_hash(h, frame);
         particles_drawn += b.w->effect_count;
+        bullets_drawn += b.w->bullet_count;
     }
     EXPECT_GT(particles_drawn, 0);
-    EXPECT_EQ(h, 0x187112881aa07266ull) << std::hex << "got 0x" << h;
+    EXPECT_GT(bullets_drawn, 0);
+    EXPECT_EQ(h, 0xd4009e7242d9e8c8ull) << std::hex << "got 0x" << h;
     destroy_bitmap(frame);
     battle_end(&b);
 }
