@@ -1,0 +1,29 @@
+// game.dat, angle tables, fonts and star layers loaded once for every benchmark.
+#pragma once
+
+#include <allegro.h>
+
+#include <cstdlib>
+
+#include "display/data_objects.h"
+#include "display/graphics.h"
+#include "display/stars.h"
+#include "game/battle_runner.h"
+#include "shell/angles.h"
+#include "shell/settings.h"
+
+inline void load_bench_data()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    settings = default_settings();
+    build_angle_tables();
+    const char *path = getenv("KESTRAWN_GAME_DAT");
+    game_data = battle_load_data(path ? path : KESTRAWN_GAME_DAT);
+    small_font = static_cast<FONT *>(game_data[OBJ_SMALL_FONT].dat);
+    large_font = static_cast<FONT *>(game_data[OBJ_LARGE_FONT].dat);
+    srand(5);
+    build_star_layers();
+}
