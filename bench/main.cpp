@@ -24,6 +24,7 @@ struct budget {
 const budget budgets[] = {
     {"BM_generate_terrain", "terrain generation", 100.0},
     {"BM_noise_pass", "noise pass (512x512)", 0.0},
+    {"BM_noise_pass_per_sample", "  same, noise_sample per point", 0.0},
     {"BM_map_byte_pass", "memory floor (2048x2048 r/w)", 0.0},
     {"BM_battle_tick_normal", "battle tick, normal", 0.3},
     {"BM_battle_tick_worst", "battle tick, worst case", 2.0},

@@ -27,8 +27,28 @@ void BM_generate_terrain(benchmark::State &state)
 }
 BENCHMARK(BM_generate_terrain)->Unit(benchmark::kMillisecond);
 
-// The height-field pass alone: 512 x 512 samples of the terrain's kind of generator.
+// The height-field pass alone: 512 x 512 samples of the terrain's kind of generator, row by
+// row through the cached field as generation takes them, and point by point for comparison.
 void BM_noise_pass(benchmark::State &state)
+{
+    noise_generator *g = noise_create(0.05f, 0.25f, 0.75f, 255.0f, 2, 1234.0f, 4321.0f, 0.0f);
+    float row[512];
+    for (auto _ : state) {
+        noise_field *field = noise_field_create(g, 512, 512);
+        float acc = 0;
+        for (int y = 0; y < 512; y++) {
+            noise_field_row(field, y, row);
+            acc += row[y];
+        }
+        noise_field_free(field);
+        benchmark::DoNotOptimize(acc);
+    }
+    noise_free(g);
+    state.SetItemsProcessed(state.iterations() * 512 * 512);
+}
+BENCHMARK(BM_noise_pass)->Unit(benchmark::kMillisecond);
+
+void BM_noise_pass_per_sample(benchmark::State &state)
 {
     noise_generator *g = noise_create(0.05f, 0.25f, 0.75f, 255.0f, 2, 1234.0f, 4321.0f, 0.0f);
     for (auto _ : state) {
@@ -41,7 +61,7 @@ void BM_noise_pass(benchmark::State &state)
     noise_free(g);
     state.SetItemsProcessed(state.iterations() * 512 * 512);
 }
-BENCHMARK(BM_noise_pass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_noise_pass_per_sample)->Unit(benchmark::kMillisecond);
 
 // The memory floor: one read and one write of every byte of a 2048 x 2048 map.
 void BM_map_byte_pass(benchmark::State &state)

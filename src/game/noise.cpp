@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <vector>
 
 double lattice_noise(int x, int y)
 {
@@ -130,4 +131,138 @@ float noise_sample(const noise_generator *g, float x, float y)
 void noise_free(noise_generator *g)
 {
     delete g;
+}
+
+// Per octave the lattice cell and fraction of a coordinate depend on that coordinate alone,
+// so columns and rows are worked out once; the smoothed values, rounded to float as every
+// sample rounds them, sit in a grid covering the cells the field touches.
+struct noise_field {
+    struct octave {
+        std::vector<int> col;        // X - x0 for each column
+        std::vector<double> fx;      // fraction along x, as noise_sample keeps it
+        std::vector<int> row;        // Y - y0 for each row
+        std::vector<float> fy;       // fraction along y, rounded to float as in noise_sample
+        std::vector<float> smooth;   // smooth_noise(x0 + i, y0 + j) at [j * stride + i]
+        int stride = 0;
+        double amplitude = 0;
+    };
+    noise_generator g;
+    int width = 0;
+    std::vector<octave> octaves;
+    mutable std::vector<float> sum;  // one row's octave sums, reused
+    // Fields whose lattice outgrows this many cells are sampled point by point.
+    static constexpr long long MAX_GRID_CELLS = 1 << 22;
+    bool direct = false;
+};
+
+namespace {
+
+// Lattice cells and fractions of one axis for one frequency; the cells as offsets from the
+// lowest, which is returned in *low. False when the span is too wide for a grid.
+bool axis_cells(int n, float offset, double f, std::vector<int> &cells, std::vector<double> &fractions,
+                int *low, long long *span)
+{
+    cells.resize(n);
+    fractions.resize(n);
+    long long lo = 0, hi = 0;
+    for (int i = 0; i < n; i++) {
+        float v = static_cast<float>(i) + offset;
+        double vf = v * f;
+        if (!(vf > -2147483000.0 && vf < 2147483000.0))
+            return false;
+        int c = static_cast<int>(vf);
+        cells[i] = c;
+        fractions[i] = vf - c;
+        if (i == 0 || c < lo)
+            lo = c;
+        if (i == 0 || c > hi)
+            hi = c;
+    }
+    for (int &c : cells)
+        c -= static_cast<int>(lo);
+    *low = static_cast<int>(lo);
+    *span = hi - lo + 2;  // the cell after the highest is read too
+    return true;
+}
+
+}  // namespace
+
+noise_field *noise_field_create(const noise_generator *g, int width, int height)
+{
+    if (!g || width <= 0 || height <= 0)
+        return nullptr;
+    noise_field *field = new (std::nothrow) noise_field();
+    if (!field)
+        return nullptr;
+    field->g = *g;
+    field->width = width;
+    field->sum.resize(width);
+    field->octaves.resize(g->octaves);
+    long long cells = 0;
+    for (int i = 0; i < g->octaves && !field->direct; i++) {
+        noise_field::octave &o = field->octaves[i];
+        const double f = g->frequency[i];
+        o.amplitude = g->amplitude[i];
+        int x0 = 0, y0 = 0;
+        long long w = 0, h = 0;
+        std::vector<double> fy;
+        if (!axis_cells(width, g->offset_x, f, o.col, o.fx, &x0, &w) ||
+            !axis_cells(height, g->offset_y, f, o.row, fy, &y0, &h)) {
+            field->direct = true;
+            break;
+        }
+        cells += w * h;
+        if (cells > noise_field::MAX_GRID_CELLS) {
+            field->direct = true;
+            break;
+        }
+        o.fy.assign(fy.begin(), fy.end());
+        o.stride = static_cast<int>(w);
+        o.smooth.resize(static_cast<size_t>(w * h));
+        for (long long j = 0; j < h; j++)
+            for (long long k = 0; k < w; k++)
+                o.smooth[j * w + k] = static_cast<float>(
+                    smooth_noise(static_cast<int>(x0 + k), static_cast<int>(y0 + j)));
+    }
+    if (field->direct)
+        field->octaves.clear();
+    return field;
+}
+
+void noise_field_row(const noise_field *field, int y, float *out)
+{
+    const noise_generator &g = field->g;
+    const int n = field->width;
+    if (field->direct) {
+        for (int x = 0; x < n; x++)
+            out[x] = noise_sample(&g, static_cast<float>(x), static_cast<float>(y));
+        return;
+    }
+    // The sum is kept in float between octaves, as noise_sample keeps it.
+    float *sum = field->sum.data();
+    for (int x = 0; x < n; x++)
+        sum[x] = 0.0f;
+    for (const noise_field::octave &o : field->octaves) {
+        const float fy = o.fy[y];
+        const float *row0 = &o.smooth[static_cast<size_t>(o.row[y]) * o.stride];  // cell row Y
+        const float *row1 = row0 + o.stride;                                        // Y + 1
+        const double amplitude = o.amplitude;
+        for (int x = 0; x < n; x++) {
+            const int c = o.col[x];
+            const double fx = o.fx[x];
+            const float a = row0[c], b = row0[c + 1];
+            const float cc = row1[c], d = row1[c + 1];
+            double lower = a * (1.0 - fx) + b * fx;
+            double upper = cc * (1.0 - fx) + d * fx;
+            double value = lower * (1.0 - fy) + upper * fy;
+            sum[x] = static_cast<float>(sum[x] + amplitude * value);
+        }
+    }
+    for (int x = 0; x < n; x++)
+        out[x] = static_cast<float>(g.bias + static_cast<double>(g.scale) * sum[x]);
+}
+
+void noise_field_free(noise_field *f)
+{
+    delete f;
 }

@@ -33,5 +33,14 @@ void noise_set_param(noise_generator *g, int number, float value);
 float noise_sample(const noise_generator *g, float x, float y);
 void noise_free(noise_generator *g);
 
+// noise_sample over the whole-number points of a width x height field, row by row, with the
+// same bits: each octave's smoothed lattice values are computed once for the field instead
+// of nine hashes per corner per sample. Snapshots the generator's parameters.
+struct noise_field;
+noise_field *noise_field_create(const noise_generator *g, int width, int height);
+// out[x] = noise_sample(g, x, y) for x in 0..width-1.
+void noise_field_row(const noise_field *f, int y, float *out);
+void noise_field_free(noise_field *f);
+
 double lattice_noise(int x, int y);
 double smooth_noise(int x, int y);

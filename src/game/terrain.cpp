@@ -34,15 +34,23 @@ void end_progress()
 
 void fill_height_field(BITMAP *height, const noise_generator *noise)
 {
+    noise_field *field = noise_field_create(noise, HEIGHT_SIZE, HEIGHT_SIZE);
+    float values[HEIGHT_SIZE];
     for (int y = 0; y < HEIGHT_SIZE; y++) {
+        if (field) {
+            noise_field_row(field, y, values);
+        } else {
+            for (int x = 0; x < HEIGHT_SIZE; x++)
+                values[x] = noise_sample(noise, static_cast<float>(x), static_cast<float>(y));
+        }
         unsigned char *row = height->line[y];
         for (int x = 0; x < HEIGHT_SIZE; x++) {
-            float v = noise_sample(noise, static_cast<float>(x), static_cast<float>(y));
-            int t = std::abs(static_cast<int>(v));
+            int t = std::abs(static_cast<int>(values[x]));
             row[x] = static_cast<unsigned char>(255 - t);
         }
         show_progress(y, HEIGHT_SIZE);
     }
+    noise_field_free(field);
     end_progress();
 }
 

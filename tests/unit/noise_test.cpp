@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "game/noise.h"
 
@@ -153,4 +154,36 @@ TEST(Noise, SamplesMatchReference)
         }
     }
     EXPECT_EQ(noise_sample(nullptr, 3.0f, 4.0f), 0.0f);
+}
+
+// The field is a faster road to the very same samples: every bit of noise_sample at every
+// whole-number point, whatever the generator (negative offsets, eight octaves, a lattice too
+// fine for the cached grid).
+TEST(Noise, FieldRowsAreSampleForSample)
+{
+    const ref_params params[] = {
+        {0.05, 0.25, 0.7, 255.0, 2, 1234, 9876, 0},
+        {0.05, 0.167, 0.849, 255.0, 2, 16383, 1, 0},
+        {0.3, 0.6, 0.55, 2.0, 8, -40.5, -7.25, -1.5},
+        {1.0, 0.5, 0.5, 1.0, 1, 0, 0, 3},
+        {9000.0, 0.5, 0.5, 1.0, 3, 0, 0, 0},  // more lattice cells than samples
+    };
+    const int w = 97, h = 61;
+    std::vector<float> row(w);
+    for (const auto &p : params) {
+        generator_ptr g = make(p);
+        noise_field *field = noise_field_create(g.get(), w, h);
+        ASSERT_TRUE(field);
+        int mismatches = 0;
+        for (int y = 0; y < h; y++) {
+            noise_field_row(field, y, row.data());
+            for (int x = 0; x < w; x++) {
+                float s = noise_sample(g.get(), static_cast<float>(x), static_cast<float>(y));
+                mismatches += std::memcmp(&s, &row[x], sizeof s) != 0;
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << "base " << p.base << " octaves " << p.octaves;
+        noise_field_free(field);
+    }
+    EXPECT_EQ(noise_field_create(nullptr, 4, 4), nullptr);
 }
