@@ -54,21 +54,49 @@ void fill_height_field(BITMAP *height, const noise_generator *noise)
     end_progress();
 }
 
+// Column sums of a row triple over the whole width; fixed trip counts and unaliased
+// pointers let the compiler run them in vector registers.
+void column_sums(const unsigned char *__restrict up, const unsigned char *__restrict row,
+                 const unsigned char *__restrict down, unsigned short *__restrict column,
+                 unsigned short *__restrict sides)
+{
+    for (int x = 0; x < MAP_SIZE; x++) {
+        sides[x] = static_cast<unsigned short>(up[x] + down[x]);
+        column[x] = static_cast<unsigned short>(sides[x] + row[x]);
+    }
+}
+
 // In place, left to right and top to bottom: the row above and the left neighbour already
-// hold blurred values. Column sums slide along the row; the column just written is re-summed.
+// hold blurred values, so each pixel is (its left neighbour's new value + k[x]) / 9, where k
+// gathers the other eight pixels of the 3x3 block. That chain of divisions is the slow part;
+// since floor((floor(a / 9) + b) / 9) = floor((a + 9b) / 81) for non-negative integers, four
+// pixels in a row all follow from the left one at once, which cuts the chain fourfold.
 void blur(BITMAP *map)
 {
+    // k[x + 1] for pixel x + 1; the column sums carry two zeros past the right edge.
+    static unsigned short column[MAP_SIZE + 16], sides[MAP_SIZE + 16];
+    static unsigned k[MAP_SIZE + 16];
     for (int y = 1; y < MAP_SIZE - 1; y++) {
-        unsigned char *up = map->line[y - 1];
         unsigned char *row = map->line[y];
-        unsigned char *down = map->line[y + 1];
-        int left = up[0] + row[0] + down[0];
-        int mid = up[1] + row[1] + down[1];
-        for (int x = 1; x < MAP_SIZE - 1; x++) {
-            int right = up[x + 1] + row[x + 1] + down[x + 1];
-            row[x] = static_cast<unsigned char>((left + mid + right) / 9);
-            left = up[x] + row[x] + down[x];
-            mid = right;
+        column_sums(map->line[y - 1], row, map->line[y + 1], column, sides);
+        for (int x = 0; x < MAP_SIZE; x++)
+            k[x + 1] = sides[x] + column[x + 1] + column[x + 2];
+        unsigned left = row[0];
+        int x = 1;
+        for (; x + 3 < MAP_SIZE - 1; x += 4) {
+            const unsigned s0 = left + k[x];
+            const unsigned s1 = s0 + 9 * k[x + 1];
+            const unsigned s2 = s1 + 81 * k[x + 2];
+            const unsigned s3 = s2 + 729 * k[x + 3];
+            row[x] = static_cast<unsigned char>(s0 / 9);
+            row[x + 1] = static_cast<unsigned char>(s1 / 81);
+            row[x + 2] = static_cast<unsigned char>(s2 / 729);
+            left = s3 / 6561;
+            row[x + 3] = static_cast<unsigned char>(left);
+        }
+        for (; x < MAP_SIZE - 1; x++) {
+            left = (left + k[x]) / 9;
+            row[x] = static_cast<unsigned char>(left);
         }
         show_progress(y, MAP_SIZE);
     }
@@ -106,36 +134,53 @@ void draw_border(BITMAP *map)
     rectfill(map, 0, far, last, last, WALKABLE);
 }
 
-// Pockets the border fill could not reach become rock.
+// Pockets the border fill could not reach become rock. The passes below run over whole rows
+// (a fixed count the compiler vectorises) and put back the two border pixels they must not touch.
 void clean_up(BITMAP *map)
 {
     for (int y = 1; y < MAP_SIZE - 1; y++) {
         unsigned char *row = map->line[y];
-        for (int x = 1; x < MAP_SIZE - 1; x++)
-            if (row[x] == WALKABLE)
-                row[x] = TERRAIN_SOLID;
+        const unsigned char first = row[0], last = row[MAP_SIZE - 1];
+        for (int x = 0; x < MAP_SIZE; x++)
+            row[x] = row[x] == WALKABLE ? static_cast<unsigned char>(TERRAIN_SOLID) : row[x];
+        row[0] = first;
+        row[MAP_SIZE - 1] = last;
         show_progress(y, MAP_SIZE);
     }
     end_progress();
 }
 
+// The floor in the 3x3 block around each pixel of a row: per column, then over three columns
+// (the columns past both ends count as no floor).
+void floor_near(const unsigned char *__restrict up, const unsigned char *__restrict row,
+                const unsigned char *__restrict down, unsigned char *__restrict column,
+                unsigned char *__restrict near)
+{
+    for (int x = 0; x < MAP_SIZE; x++)
+        column[x + 1] = (up[x] == TERRAIN_FLOOR) | (row[x] == TERRAIN_FLOOR) | (down[x] == TERRAIN_FLOOR);
+    for (int x = 0; x < MAP_SIZE; x++)
+        near[x] = column[x] | column[x + 1] | column[x + 2];
+}
+
+void rock_to_edge(unsigned char *__restrict row, const unsigned char *__restrict near)
+{
+    for (int x = 0; x < MAP_SIZE; x++)
+        row[x] = ((row[x] == TERRAIN_SOLID) & near[x]) ? static_cast<unsigned char>(TERRAIN_EDGE) : row[x];
+}
+
 // Rock touching floor, diagonals included, becomes edge. Only 2 spreads the edge, so the
-// edges written earlier in the pass change nothing.
+// edges written earlier in the pass change nothing, and the floor around a row can be
+// gathered before the row is written.
 void mark_edges(BITMAP *map)
 {
+    static unsigned char column[MAP_SIZE + 16], near[MAP_SIZE];
     for (int y = 1; y < MAP_SIZE - 1; y++) {
-        const unsigned char *up = map->line[y - 1];
         unsigned char *row = map->line[y];
-        const unsigned char *down = map->line[y + 1];
-        for (int x = 1; x < MAP_SIZE - 1; x++) {
-            if (row[x] != TERRAIN_SOLID)
-                continue;
-            if (up[x - 1] == TERRAIN_FLOOR || up[x] == TERRAIN_FLOOR || up[x + 1] == TERRAIN_FLOOR ||
-                row[x - 1] == TERRAIN_FLOOR || row[x + 1] == TERRAIN_FLOOR ||
-                down[x - 1] == TERRAIN_FLOOR || down[x] == TERRAIN_FLOOR ||
-                down[x + 1] == TERRAIN_FLOOR)
-                row[x] = TERRAIN_EDGE;
-        }
+        floor_near(map->line[y - 1], row, map->line[y + 1], column, near);
+        const unsigned char first = row[0], last = row[MAP_SIZE - 1];
+        rock_to_edge(row, near);
+        row[0] = first;
+        row[MAP_SIZE - 1] = last;
         show_progress(y, MAP_SIZE);
     }
     end_progress();
