@@ -1,10 +1,13 @@
 // The battle frame: stars, turned terrain, pickups, bullets, fighters and particles.
 #include "combat/game_draw.h"
 
+#include <allegro/internal/aintern.h>  // _drawing_mode: putpixel honours it
+
 #include "display/graphics.h"
 #include "display/stars.h"
 #include "game/camera.h"
 #include "game/world.h"
+#include "shell/angles.h"
 #include "shell/settings.h"
 
 namespace {
@@ -96,15 +99,82 @@ void draw_pickup(const pickup *p, BITMAP *target, const world *w)
     draw_sprite(target, picture(p->sprite), (int)(sx - PICKUP_CENTRE), (int)(sy - PICKUP_CENTRE));
 }
 
+namespace {
+
+// world_to_screen with the player's part worked out once: the same operations in the same
+// order and precision, so every point lands on the same pixel.
+struct view_transform {
+    float px, py;
+    double c, s;
+    float camera_x, camera_y;
+    int half_w, half_h;
+
+    explicit view_transform(const world *w)
+    {
+        const actor &p = player(w);
+        px = p.x;
+        py = p.y;
+        const int a = static_cast<int>(p.angle);
+        c = cos_table[256 - a];
+        s = sin_table[256 - a];
+        camera_x = w->camera[0];
+        camera_y = w->camera[1];
+        half_w = w->view_w / 2;
+        half_h = w->view_h / 2;
+    }
+
+    void apply(float &x, float &y) const
+    {
+        const double dx = static_cast<double>(x) - px;
+        const double dy = static_cast<double>(y) - py;
+        const float rx = static_cast<float>(px + c * dx - s * dy);
+        const float ry = static_cast<float>(py + s * dx + c * dy);
+        x = rx - camera_x + half_w;
+        y = ry - camera_y + half_h + VIEW_POINT_DROP;
+    }
+};
+
+// Bytes may be written straight into the rows: what putpixel does for an 8-bit memory
+// bitmap in solid mode.
+bool plain_8bit(const BITMAP *target)
+{
+    return is_memory_bitmap(const_cast<BITMAP *>(target)) && bitmap_color_depth(const_cast<BITMAP *>(target)) == 8 &&
+           _drawing_mode == DRAW_MODE_SOLID;
+}
+
+}  // namespace
+
 void draw_effect(const effect *e, BITMAP *target, const world *w)
 {
+    const view_transform view(w);
+    if (!plain_8bit(target)) {
+        for (int i = 0; i < e->count; i++) {
+            const particle &p = e->particles[i];
+            if (p.life <= 0)
+                continue;
+            float sx = p.x, sy = p.y;
+            view.apply(sx, sy);
+            putpixel(target, (int)sx, (int)sy, p.colour);
+        }
+        return;
+    }
+    // putpixel's clipping; with clipping off the bitmap's own bounds still hold.
+    const int left = target->clip ? target->cl : 0, right = target->clip ? target->cr : target->w;
+    const int top = target->clip ? target->ct : 0, bottom = target->clip ? target->cb : target->h;
+    const unsigned width = right > left ? right - left : 0, height = bottom > top ? bottom - top : 0;
+    unsigned char *const *rows = target->line;
+    unsigned char sink;
     for (int i = 0; i < e->count; i++) {
         const particle &p = e->particles[i];
         if (p.life <= 0)
             continue;
         float sx = p.x, sy = p.y;
-        world_to_screen(w->camera, w, sx, sy);
-        putpixel(target, (int)sx, (int)sy, p.colour);
+        view.apply(sx, sy);
+        const int x = (int)sx, y = (int)sy;
+        // Without branches: particles scatter, so a branch per particle is often mispredicted.
+        const bool inside = (static_cast<unsigned>(x - left) < width) & (static_cast<unsigned>(y - top) < height);
+        unsigned char *pixel = inside ? rows[y] + x : &sink;
+        *pixel = static_cast<unsigned char>(p.colour);
     }
 }
 
