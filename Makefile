@@ -26,6 +26,7 @@ test: build
 
 bench: build
 	@$(BUILD)/bench/kestrawn_bench
+	@bench/whole_program.sh $(BUILD)
 
 demo: build
 	@mkdir -p demo

@@ -1,0 +1,116 @@
+#!/bin/bash
+# The real program under its own Xvfb: start-up to the first drawn frame, and peak resident
+# memory over a run with a battle in it. Measured from outside: F12 is pressed until the
+# first screenshot file exists (it holds the last drawn frame, so its write time bounds the
+# first frame from above), and /usr/bin/time -v gives the peak resident set.
+# Usage: bench/whole_program.sh [build dir] [runs]; figures go to <build>/whole_program.txt.
+set -u
+
+BUILD=$(cd "${1:-build}" && pwd)
+RUNS=${2:-5}
+STARTUP_BUDGET_MS=300
+MEMORY_BUDGET_KIB=$((64 * 1024))
+BATTLE_SECONDS=3
+
+for tool in Xvfb xdotool /usr/bin/time; do
+    command -v "$tool" >/dev/null || { echo "whole_program: $tool missing" >&2; exit 1; }
+done
+for f in kestrawn game.dat music.it; do
+    [ -e "$BUILD/$f" ] || { echo "whole_program: $BUILD/$f missing" >&2; exit 1; }
+done
+
+WORK=$(mktemp -d)
+XPID=
+GAME=
+cleanup() {
+    if [ -n "$GAME" ]; then
+        pid=$(pgrep -P "$GAME" -x kestrawn | head -1)
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    fi
+    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+[ -n "${KEEP:-}" ] && trap - EXIT
+
+# A display of our own: the first free number.
+for n in $(seq $((150 + $$ % 100)) 399); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    XPID=$!
+    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+    if [ -e "/tmp/.X11-unix/X$n" ]; then export DISPLAY=":$n"; break; fi
+    kill "$XPID" 2>/dev/null; XPID=
+done
+[ -n "$XPID" ] || { echo "whole_program: no X display" >&2; exit 1; }
+
+now_ns() { date +%s%N; }
+
+# Held for a few ticks: the game reads some keys as held state, not from the key buffer.
+press() { xdotool keydown "$1" >/dev/null 2>&1; sleep 0.06; xdotool keyup "$1" >/dev/null 2>&1; }
+
+median() { sort -n | awk '{a[NR]=$1} END {if (NR) print a[int((NR+1)/2)]}'; }
+
+startups=()
+peaks=()
+battle_rss=()
+for run in $(seq "$RUNS"); do
+    dir="$WORK/run$run"
+    mkdir -p "$dir"
+    # The game reads game.dat beside its executable and music.it from the current directory.
+    cp "$BUILD/kestrawn" "$BUILD/game.dat" "$BUILD/music.it" "$dir/"
+    cd "$dir" || exit 1
+    t0=$(now_ns)
+    /usr/bin/time -v -o "$dir/time.txt" ./kestrawn >"$dir/stdout.txt" 2>"$dir/stderr.txt" &
+    GAME=$!
+    shot=
+    for _ in $(seq 2000); do
+        if [ -e SHOT0000.TGA ]; then shot=1; break; fi
+        if xdotool search --name Kestrawn >/dev/null 2>&1; then
+            xdotool key F12 >/dev/null 2>&1
+        else
+            sleep 0.002
+        fi
+    done
+    if [ -z "$shot" ]; then echo "whole_program: run $run: no screenshot" >&2; continue; fi
+    written=$(stat -c '%.9Y' SHOT0000.TGA)
+    startups+=("$(awk -v w="$written" -v t="$t0" 'BEGIN {printf "%.1f", (w * 1e9 - t) / 1e6}')")
+
+    # F12 also skipped the title: the main menu stands on New Game.
+    sleep 0.8
+    press Return
+    sleep "$BATTLE_SECONDS"
+    pid=$(pgrep -P "$GAME" -x kestrawn | head -1)
+    if [ -n "$pid" ]; then
+        battle_rss+=("$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")")
+    fi
+    press Escape  # back to the main menu
+    sleep 0.8
+    press Escape  # and out
+    for _ in $(seq 100); do kill -0 "$GAME" 2>/dev/null || break; sleep 0.05; done
+    if kill -0 "$GAME" 2>/dev/null; then
+        echo "whole_program: run $run did not exit" >&2
+        pid=$(pgrep -P "$GAME" -x kestrawn | head -1)
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    fi
+    wait "$GAME" 2>/dev/null
+    GAME=
+    peaks+=("$(awk -F': ' '/Maximum resident set size/ {print $2}' "$dir/time.txt")")
+done
+
+[ ${#startups[@]} -gt 0 ] || { echo "whole_program: no run completed" >&2; exit 1; }
+startup=$(printf '%s\n' "${startups[@]}" | median)
+peak=$(printf '%s\n' "${peaks[@]}" | median)
+rss=$(printf '%s\n' "${battle_rss[@]:-0}" | median)
+
+report="$BUILD/whole_program.txt"
+{
+    echo "whole program, median of ${#startups[@]} runs under Xvfb"
+    printf '%-34s %12s %12s %8s\n' figure median budget ratio
+    awk -v m="$startup" -v b="$STARTUP_BUDGET_MS" 'BEGIN {printf "%-34s %9.1f ms %9d ms %8.3f %s\n", "start-up to first frame", m, b, m / b, m <= b ? "ok" : "OVER"}'
+    awk -v m="$peak" -v b="$MEMORY_BUDGET_KIB" 'BEGIN {printf "%-34s %8.1f MiB %8d MiB %8.3f %s\n", "peak resident memory, with battle", m / 1024, b / 1024, m / b, m <= b ? "ok" : "OVER"}'
+    awk -v m="$rss" 'BEGIN {printf "%-34s %8.1f MiB\n", "resident after 3 s of battle", m / 1024}'
+    echo "start-up runs (ms): ${startups[*]}"
+    echo "peak runs (KiB): ${peaks[*]}"
+} | tee "$report"
