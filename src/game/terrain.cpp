@@ -5,6 +5,7 @@
 #include <allegro.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "game/noise.h"
 #include "game/world.h"
@@ -52,6 +53,22 @@ void fill_height_field(BITMAP *height, const noise_generator *noise)
     }
     noise_field_free(field);
     end_progress();
+}
+
+// The height field scaled up fourfold, each value filling a 4x4 block: what stretch_blit
+// makes of an exact 4x enlargement, written a row at a time and copied down.
+void enlarge_height_field(const BITMAP *height, BITMAP *map)
+{
+    constexpr int FACTOR = MAP_SIZE / HEIGHT_SIZE;
+    static_assert(FACTOR * HEIGHT_SIZE == MAP_SIZE, "a whole enlargement");
+    for (int y = 0; y < HEIGHT_SIZE; y++) {
+        const unsigned char *source = height->line[y];
+        unsigned char *first = map->line[y * FACTOR];
+        for (int x = 0; x < MAP_SIZE; x++)
+            first[x] = source[x / FACTOR];
+        for (int k = 1; k < FACTOR; k++)
+            std::memcpy(map->line[y * FACTOR + k], first, MAP_SIZE);
+    }
 }
 
 // Column sums of a row triple over the whole width; fixed trip counts and unaliased
@@ -223,7 +240,7 @@ void generate_terrain(world *w)
     }
 
     fill_height_field(height, terrain_noise);
-    stretch_blit(height, w->map, 0, 0, HEIGHT_SIZE, HEIGHT_SIZE, 0, 0, MAP_SIZE, MAP_SIZE);
+    enlarge_height_field(height, w->map);
     destroy_bitmap(height);
 
     blur(w->map);
