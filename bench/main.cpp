@@ -18,21 +18,22 @@ constexpr double FRAME_MS = 10.0;
 struct budget {
     const char *name;   // benchmark name as reported
     const char *figure;
-    double target_ms;
+    double target_ms;   // 0: shown without a target
+    bool per_frame;     // runs every tick or frame, so it is also shown as a share of 10 ms
 };
 
 const budget budgets[] = {
-    {"BM_generate_terrain", "terrain generation", 100.0},
-    {"BM_noise_pass", "noise pass (512x512)", 0.0},
-    {"BM_noise_pass_per_sample", "  same, noise_sample per point", 0.0},
-    {"BM_map_byte_pass", "memory floor (2048x2048 r/w)", 0.0},
-    {"BM_battle_tick_normal", "battle tick, normal", 0.3},
-    {"BM_battle_tick_worst", "battle tick, worst case", 2.0},
-    {"BM_draw_game_normal", "draw_game 320x200, normal", 0.5},
-    {"BM_draw_game_worst", "draw_game 320x200, worst", 3.0},
-    {"BM_driver1_show/640/480", "driver 1 show, 640x480", 0.5},
-    {"BM_driver1_show/1280/960", "driver 1 show, 1280x960", 0.0},
-    {"BM_menu_frame", "main menu frame", 0.0},
+    {"BM_generate_terrain", "terrain generation", 100.0, false},
+    {"BM_noise_pass", "noise pass (512x512)", 0.0, false},
+    {"BM_noise_pass_per_sample", "  same, noise_sample per point", 0.0, false},
+    {"BM_map_byte_pass", "memory floor (2048x2048 r/w)", 0.0, false},
+    {"BM_battle_tick_normal", "battle tick, normal", 0.3, true},
+    {"BM_battle_tick_worst", "battle tick, worst case", 2.0, true},
+    {"BM_draw_game_normal", "draw_game 320x200, normal", 0.5, true},
+    {"BM_draw_game_worst", "draw_game 320x200, worst", 3.0, true},
+    {"BM_driver1_show/640/480", "driver 1 show, 640x480", 0.5, true},
+    {"BM_driver1_show/1280/960", "driver 1 show, 1280x960", 0.0, true},
+    {"BM_menu_frame", "main menu frame", 0.0, true},
 };
 
 double to_ms(double value, benchmark::TimeUnit unit)
@@ -62,11 +63,14 @@ public:
             if (it == median_ms.end())
                 continue;
             const double m = it->second;
+            char share[32] = "-";
+            if (b.per_frame)
+                std::snprintf(share, sizeof share, "%.2f%%", 100 * m / FRAME_MS);
             if (b.target_ms > 0)
-                std::printf("%-30s %12.4f %12.4f %8.3f %9.2f%% %s\n", b.figure, m, b.target_ms,
-                            m / b.target_ms, 100 * m / FRAME_MS, m <= b.target_ms ? "ok" : "OVER");
+                std::printf("%-30s %12.4f %12.4f %8.3f %10s %s\n", b.figure, m, b.target_ms, m / b.target_ms,
+                            share, m <= b.target_ms ? "ok" : "OVER");
             else
-                std::printf("%-30s %12.4f %12s %8s %9.2f%%\n", b.figure, m, "-", "-", 100 * m / FRAME_MS);
+                std::printf("%-30s %12.4f %12s %8s %10s\n", b.figure, m, "-", "-", share);
         }
         auto gen = median_ms.find("BM_generate_terrain");
         auto floor = median_ms.find("BM_map_byte_pass");

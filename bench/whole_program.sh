@@ -61,17 +61,27 @@ for run in $(seq "$RUNS"); do
     # The game reads game.dat beside its executable and music.it from the current directory.
     cp "$BUILD/kestrawn" "$BUILD/game.dat" "$BUILD/music.it" "$dir/"
     cd "$dir" || exit 1
-    t0=$(now_ns)
-    /usr/bin/time -v -o "$dir/time.txt" ./kestrawn >"$dir/stdout.txt" 2>"$dir/stderr.txt" &
-    GAME=$!
+    # A start that ends before its window shows (the full-screen keyboard grab sometimes
+    # fails at once on a fresh X server) is tried again, and said.
     shot=
-    for _ in $(seq 2000); do
-        if [ -e SHOT0000.TGA ]; then shot=1; break; fi
-        if xdotool search --name Kestrawn >/dev/null 2>&1; then
-            xdotool key F12 >/dev/null 2>&1
-        else
-            sleep 0.002
-        fi
+    for attempt in 1 2 3; do
+        rm -f SHOT0000.TGA
+        t0=$(now_ns)
+        /usr/bin/time -v -o "$dir/time.txt" ./kestrawn >"$dir/stdout.txt" 2>"$dir/stderr.txt" &
+        GAME=$!
+        for _ in $(seq 2000); do
+            if [ -e SHOT0000.TGA ]; then shot=1; break; fi
+            kill -0 "$GAME" 2>/dev/null || break
+            if xdotool search --name Kestrawn >/dev/null 2>&1; then
+                xdotool key F12 >/dev/null 2>&1
+            else
+                sleep 0.002
+            fi
+        done
+        [ -n "$shot" ] && break
+        echo "whole_program: run $run, start $attempt ended early: $(tr -d '\0' <"$dir/stdout.txt" | head -c 200)" >&2
+        wait "$GAME" 2>/dev/null
+        GAME=
     done
     if [ -z "$shot" ]; then echo "whole_program: run $run: no screenshot" >&2; continue; fi
     written=$(stat -c '%.9Y' SHOT0000.TGA)
