@@ -10,11 +10,10 @@
 const int tune_start_orders[TUNE_COUNT] = {0, 1, 4, 8, 9, 10};
 
 DUH *music_module = nullptr;
+AL_DUH_PLAYER *music_player = nullptr;
 int current_tune = -1;
 
 namespace {
-
-AL_DUH_PLAYER *music_player = nullptr;
 
 constexpr int STREAM_SAMPLES = 8192;
 constexpr int STREAM_FREQUENCY = 44100;

@@ -2,12 +2,14 @@
 #pragma once
 
 struct DUH;
+struct AL_DUH_PLAYER;
 
 constexpr int TUNE_COUNT = 6;
 enum { TUNE_TITLE = 0, TUNE_MENU = 1, TUNE_BATTLE = 2, TUNE_VICTORY = 3, TUNE_DEFEAT = 4, TUNE_SPARE = 5 };
 extern const int tune_start_orders[TUNE_COUNT];
 
-extern DUH *music_module;  // null when music.it is missing or unreadable
+extern DUH *music_module;             // null when music.it is missing or unreadable
+extern AL_DUH_PLAYER *music_player;  // the stream of the tune that plays, or null
 extern int current_tune;   // -1 for none
 
 // Registers DUMB's exit routine and file access, then loads the module (a failure leaves none).
