@@ -145,6 +145,9 @@ bool game::running()
 bool game::wait_window(std::chrono::milliseconds timeout)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
+    // Polling the server while the program opens its own connection made that connection
+    // fail now and then on a loaded machine: give the start-up a head start.
+    std::this_thread::sleep_for(500ms);
     while (std::chrono::steady_clock::now() < end && running()) {
         const std::string id = output_of("DISPLAY=" + x_.display() +
                                          " xdotool search --name Kestrawn 2>/dev/null");
@@ -184,10 +187,14 @@ BITMAP *game::screenshot(PALETTE palette)
 {
     char name[32];
     std::snprintf(name, sizeof name, "SHOT%04d.TGA", shots_taken);
-    hold("F12", 80ms);
-    const auto end = std::chrono::steady_clock::now() + 3s;
-    while (std::chrono::steady_clock::now() < end && !fs::exists(dir / name))
-        std::this_thread::sleep_for(20ms);
+    // The game samples F12 once per tick; a starved machine may miss a press, so press
+    // again when no file came.
+    for (int attempt = 0; attempt < 3 && !fs::exists(dir / name); attempt++) {
+        hold("F12", 150ms);
+        const auto end = std::chrono::steady_clock::now() + 1500ms;
+        while (std::chrono::steady_clock::now() < end && !fs::exists(dir / name))
+            std::this_thread::sleep_for(20ms);
+    }
     std::this_thread::sleep_for(100ms);  // let the write finish
     if (!fs::exists(dir / name))
         return nullptr;
@@ -208,9 +215,11 @@ void game::keep_png(const std::string &tga, const std::string &png_name)
 int game::wait_exit(std::chrono::milliseconds timeout)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
+    for (;;) {
         if (!running())
             return status_;
+        if (std::chrono::steady_clock::now() >= end)
+            break;
         std::this_thread::sleep_for(20ms);
     }
     kill(pid_, SIGKILL);

@@ -30,7 +30,7 @@ TEST(Startup, FirstStartOpensTheDefaultModeAndWritesEverySetting)
     xvfb x;
     ASSERT_TRUE(x.ok());
     game g(x);
-    ASSERT_TRUE(g.wait_window()) << g.stderr_text();
+    ASSERT_TRUE(g.wait_window()) << "exit status " << g.wait_exit(0ms) << "\n" << g.stderr_text();
 
     // 640x480 full screen: a screen-covering window holds a 640x480 picture.
     const std::string tree = output_of("DISPLAY=" + x.display() + " xwininfo -root -tree");
