@@ -91,10 +91,19 @@ void load_settings(const char *path)
         settings.*k.field = get_config_int(k.section, k.key, settings.*k.field);
     pop_config_state();
 
-    // The tick rate divides the timer rate and sizes the frame counter: a rate of zero or
-    // less would divide by zero, so such a file value is replaced by the default.
-    if (settings.logic_framerate <= 0)
-        settings.logic_framerate = 100;
+    // Values the program cannot run with are replaced by their defaults, and saved as such.
+    // The tick rate divides the timer rate and sizes the frame counter: zero or less divides
+    // by zero; above the timer's millisecond resolution the period becomes 0 and the game
+    // waits for a tick that never comes (and durations in ticks overflow).
+    const game_settings defaults = default_settings();
+    if (settings.logic_framerate <= 0 || settings.logic_framerate > MAX_LOGIC_FRAMERATE)
+        settings.logic_framerate = defaults.logic_framerate;
+    // The window system refuses a size of 0 or one beyond its 16-bit limits, and ends the
+    // program when asked for one; sizes far beyond any screen only exhaust memory.
+    if (settings.screen_width <= 0 || settings.screen_width > MAX_SCREEN_SIDE)
+        settings.screen_width = defaults.screen_width;
+    if (settings.screen_height <= 0 || settings.screen_height > MAX_SCREEN_SIDE)
+        settings.screen_height = defaults.screen_height;
 }
 
 void save_settings(const char *path)

@@ -100,3 +100,31 @@ TEST_F(SettingsTest, TickRateOfZeroOrLessBecomesTheDefault)
     load_settings(dir.file("allegro.cfg").c_str());
     EXPECT_EQ(settings.logic_framerate, 50);
 }
+
+// Values that would stop the timer or make the window system end the program become the
+// defaults; the limits themselves are kept.
+TEST_F(SettingsTest, RateAndScreenSizesOutsideWhatRunsBecomeTheDefaults)
+{
+    struct row {
+        const char *file;
+        int rate, width, height;
+    };
+    const row rows[] = {
+        {"[TIMING]\nlogic_framerate = 1001\n", 100, 640, 480},
+        {"[TIMING]\nlogic_framerate = 2147483647\n", 100, 640, 480},
+        {"[TIMING]\nlogic_framerate = 1000\n", 1000, 640, 480},
+        {"[TIMING]\nlogic_framerate = 1\n", 1, 640, 480},
+        {"[GFX]\nscreen_width = 0\nscreen_height = 200\n", 100, 640, 200},
+        {"[GFX]\nscreen_width = 320\nscreen_height = -1\n", 100, 320, 480},
+        {"[GFX]\nscreen_width = 65536\nscreen_height = 8193\n", 100, 640, 480},
+        {"[GFX]\nscreen_width = 8192\nscreen_height = 1\n", 100, 8192, 1},
+    };
+    for (const row &r : rows) {
+        settings = default_settings();
+        dir.write("allegro.cfg", r.file);
+        load_settings(dir.file("allegro.cfg").c_str());
+        EXPECT_EQ(settings.logic_framerate, r.rate) << r.file;
+        EXPECT_EQ(settings.screen_width, r.width) << r.file;
+        EXPECT_EQ(settings.screen_height, r.height) << r.file;
+    }
+}
