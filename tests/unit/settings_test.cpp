@@ -128,3 +128,23 @@ TEST_F(SettingsTest, RateAndScreenSizesOutsideWhatRunsBecomeTheDefaults)
         EXPECT_EQ(settings.screen_height, r.height) << r.file;
     }
 }
+
+// The library adds a missing key at the first empty line of its section, or at the end of the
+// file when the section has none: a hand-edited file without empty lines between sections
+// would get its new keys in the wrong section and lose them at the next start.
+TEST_F(SettingsTest, KeysAddedToSectionsWithoutEmptyLinesStayInTheirSection)
+{
+    dir.write("allegro.cfg",
+              "[GFX]\nhue = 3\n[TIMING]\nlogic_framerate = 50\n  [SOUND]\n[KEYBOARD]\nbutton0 = 1\n");
+    load_settings(dir.file("allegro.cfg").c_str());
+    settings.fullscreen = 0;
+    settings.sound_volume = 9;
+    settings.controller_id = 1;
+    const game_settings used = settings;
+    save_settings(dir.file("allegro.cfg").c_str());
+
+    settings = default_settings();
+    load_settings(dir.file("allegro.cfg").c_str());
+    EXPECT_EQ(0, std::memcmp(&settings, &used, sizeof settings));
+    EXPECT_NE(dir.read("allegro.cfg").find("button0 = 1"), std::string::npos);
+}
