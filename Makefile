@@ -9,7 +9,7 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_
 # One hour of game time per seed (100 ticks per second).
 SOAK_TICKS ?= 360000
 
-.PHONY: all deps build run test sanitize-build sanitize-test bench demo format soak clean
+.PHONY: all deps build run test sanitize-build sanitize-test bench demo format soak leaks clean
 
 all: build
 
@@ -42,6 +42,15 @@ sanitize-test: sanitize-build
 soak: sanitize-build
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) KESTRAWN_SOAK_TICKS=$(SOAK_TICKS) \
 		tests/unit_tests --gtest_filter='Seeds/Soak.*'
+
+# The tour through every screen with the game itself built with the sanitizers: any leak
+# or fault of the game's own code fails it (library leaks: tests/sanitizer/lsan.supp).
+leaks: sanitize-build
+	@cmake --build $(SANITIZE_BUILD) -j$(JOBS) --target kestrawn e2e_tests
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ASAN_SYMBOLIZER_PATH=$$(command -v llvm-symbolizer) \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
+		ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
+		tests/e2e_tests --gtest_filter='Tour.*:Faults.*'
 
 bench: build
 	@$(BUILD)/bench/kestrawn_bench
