@@ -2,6 +2,7 @@
 #include "harness.h"
 
 #include <cstring>
+#include <poll.h>
 #include <iostream>
 
 namespace e2e {
@@ -28,29 +29,42 @@ std::string output_of(const std::string &command)
 
 xvfb::xvfb()
 {
-    // A display number of our own: the first one whose lock file is free.
-    for (int n = 90 + getpid() % 50; n < 400; n++) {
-        if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-            continue;
-        display_ = ":" + std::to_string(n);
-        pid_ = fork();
-        if (pid_ == 0) {
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                   "tcp", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        for (int i = 0; i < 100 && !fs::exists(socket); i++)
-            std::this_thread::sleep_for(50ms);
-        if (fs::exists(socket))
-            return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
+    // The server picks a free display itself and writes its number to the pipe: several
+    // test runs on one machine never race for the same display.
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0)
+        return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        close(pipe_fds[0]);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        const std::string fd = std::to_string(pipe_fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+               "-nolisten", "tcp", static_cast<char *>(nullptr));
+        _exit(127);
     }
+    close(pipe_fds[1]);
+    std::string number;
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd p{pipe_fds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            char c;
+            if (read(pipe_fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+    }
+    close(pipe_fds[0]);
+    if (!number.empty() && waitpid(pid_, nullptr, WNOHANG) == 0) {
+        display_ = ":" + number;
+        return;
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
 }
 
 xvfb::~xvfb()
