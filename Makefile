@@ -2,8 +2,14 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The headless suites again under AddressSanitizer and UndefinedBehaviorSanitizer.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_FLAGS = -DKESTRAWN_SANITIZE=address,undefined -DKESTRAWN_BENCH=OFF
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# One hour of game time per seed (100 ticks per second).
+SOAK_TICKS ?= 360000
 
-.PHONY: all deps build run test bench demo format soak clean
+.PHONY: all deps build run test sanitize-build sanitize-test bench demo format soak leaks clean
 
 all: build
 
@@ -21,8 +27,30 @@ run: build
 	fi
 	cd $(BUILD) && ./kestrawn
 
-test: build
+test: build sanitize-build
 	cd $(BUILD) && ctest --output-on-failure
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -R '^unit$$'
+
+sanitize-build: deps
+	@cmake -S . -B $(SANITIZE_BUILD) $(SANITIZE_FLAGS) >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j$(JOBS) --target unit_tests
+
+sanitize-test: sanitize-build
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -R '^unit$$'
+
+# Long battles under the sanitizers; make test runs the same soak a few thousand ticks long.
+soak: sanitize-build
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) KESTRAWN_SOAK_TICKS=$(SOAK_TICKS) \
+		tests/unit_tests --gtest_filter='Seeds/Soak.*'
+
+# The tour through every screen with the game itself built with the sanitizers: any leak
+# or fault of the game's own code fails it (library leaks: tests/sanitizer/lsan.supp).
+leaks: sanitize-build
+	@cmake --build $(SANITIZE_BUILD) -j$(JOBS) --target kestrawn e2e_tests
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ASAN_SYMBOLIZER_PATH=$$(command -v llvm-symbolizer) \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
+		ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
+		tests/e2e_tests --gtest_filter='Tour.*:Faults.*'
 
 bench: build
 	@$(BUILD)/bench/kestrawn_bench
@@ -37,4 +65,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

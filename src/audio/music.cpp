@@ -20,7 +20,7 @@ constexpr int STREAM_FREQUENCY = 44100;
 
 float music_level()
 {
-    return settings.music_volume * 25 / 256.0f;
+    return volume_level(settings.music_volume) * 25 / 256.0f;
 }
 
 } // namespace

@@ -35,7 +35,8 @@ void play_sound(int object, int volume, int pan, int frequency, int loop)
         return;
     SAMPLE *sample = static_cast<SAMPLE *>(game_data[object].dat);
     if (sample && sample_player)
-        sample_player(sample, volume * settings.sound_volume / 10, pan, frequency, loop);
+        sample_player(sample, volume * volume_level(settings.sound_volume) / 10, pan, frequency,
+                      loop);
 }
 
 void play_sound_at(int object, int frequency, int source_x, int source_y, int listener_x,

@@ -1,6 +1,7 @@
 // Graphics set-up: mode with depth fall-back, the driver chain, palette, data and stars.
 #include "display/graphics.h"
 
+#include "display/data_check.h"
 #include "display/data_objects.h"
 #include "display/palette.h"
 #include "display/stars.h"
@@ -147,6 +148,9 @@ bool game_data_is_complete(const DATAFILE *data)
 int load_game_data()
 {
     unload_game_data();
+    // The library's loader crashes on a truncated or damaged file: look at it first.
+    if (!data_file_is_sound(data_path))
+        return ERROR_NO_DATA;
     game_data = load_datafile(data_path);
     if (!game_data)
         return ERROR_NO_DATA;

@@ -3,12 +3,27 @@
 
 #include "shell/settings.h"
 
+namespace {
+
+// Values from a hand-edited file are held to the menu's ranges: beyond them the sum below
+// overflows and the ramp leaves the 6-bit range of palette entries.
+int held(int value, int low, int high)
+{
+    return value < low ? low : value > high ? high : value;
+}
+
+} // namespace
+
 void build_colour_palette(PALETTE palette)
 {
-    const float h = static_cast<float>(settings.hue);
-    const float s = static_cast<float>(settings.saturation * (1.0 / 256));
-    const float base = static_cast<float>(settings.brightness);
-    float top = static_cast<float>(settings.brightness + settings.contrast);
+    const int hue = held(settings.hue, 0, 360);
+    const int saturation = held(settings.saturation, 0, 256);
+    const int brightness = held(settings.brightness, 0, 256);
+    const int contrast = held(settings.contrast, 0, 256);
+    const float h = static_cast<float>(hue);
+    const float s = static_cast<float>(saturation * (1.0 / 256));
+    const float base = static_cast<float>(brightness);
+    float top = static_cast<float>(brightness + contrast);
     if (top > 255.0f)
         top = 255.0f;
     const float range = top - base;

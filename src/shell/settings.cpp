@@ -3,6 +3,9 @@
 
 #include <allegro.h>
 
+#include <cstdio>
+#include <string>
+
 game_settings default_settings()
 {
     game_settings s{};
@@ -91,14 +94,80 @@ void load_settings(const char *path)
         settings.*k.field = get_config_int(k.section, k.key, settings.*k.field);
     pop_config_state();
 
-    // The tick rate divides the timer rate and sizes the frame counter: a rate of zero or
-    // less would divide by zero, so such a file value is replaced by the default.
-    if (settings.logic_framerate <= 0)
-        settings.logic_framerate = 100;
+    // Values the program cannot run with are replaced by their defaults, and saved as such.
+    // The tick rate divides the timer rate and sizes the frame counter: zero or less divides
+    // by zero; above the timer's millisecond resolution the period becomes 0 and the game
+    // waits for a tick that never comes (and durations in ticks overflow).
+    const game_settings defaults = default_settings();
+    if (settings.logic_framerate <= 0 || settings.logic_framerate > MAX_LOGIC_FRAMERATE)
+        settings.logic_framerate = defaults.logic_framerate;
+    // The window system refuses a size of 0 or one beyond its 16-bit limits, and ends the
+    // program when asked for one; sizes far beyond any screen only exhaust memory.
+    if (settings.screen_width <= 0 || settings.screen_width > MAX_SCREEN_SIDE)
+        settings.screen_width = defaults.screen_width;
+    if (settings.screen_height <= 0 || settings.screen_height > MAX_SCREEN_SIDE)
+        settings.screen_height = defaults.screen_height;
 }
+
+namespace {
+
+bool is_section_header(const std::string &line)
+{
+    const size_t first = line.find_first_not_of(" \t");
+    return first != std::string::npos && line[first] == '[';
+}
+
+bool is_empty_line(const std::string &line)
+{
+    return line.empty() || line == "\r";
+}
+
+// The library adds a key missing from a section at the section's first empty line, or at
+// the end of the file when the section has none, where it would land in another section
+// and be lost. So every section header gets an empty line before it; nothing else changes,
+// and a file that needs nothing (as the game writes them) is not touched.
+void separate_sections(const char *path)
+{
+    std::FILE *in = std::fopen(path, "rb");
+    if (!in)
+        return;
+    std::string text;
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+        text.append(chunk, n);
+    std::fclose(in);
+
+    std::string out;
+    out.reserve(text.size() + 64);
+    bool changed = false, first = true;
+    std::string previous;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        const size_t next = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(start, (end == std::string::npos ? text.size() : end) - start);
+        if (!first && is_section_header(line) && !is_empty_line(previous)) {
+            out += '\n';
+            changed = true;
+        }
+        out.append(text, start, next - start);
+        previous = line;
+        first = false;
+        start = next;
+    }
+    if (!changed)
+        return;
+    if (std::FILE *f = std::fopen(path, "wb")) {
+        std::fwrite(out.data(), 1, out.size(), f);
+        std::fclose(f);
+    }
+}
+
+} // namespace
 
 void save_settings(const char *path)
 {
+    separate_sections(path);
     push_config_state();
     set_config_file(path);
     for (const setting_key &k : save_order)

@@ -27,7 +27,19 @@ extern game_settings settings;
 // The values a first start uses.
 game_settings default_settings();
 
-// Reads every key present in the file; absent keys keep their current values.
+// Limits of what load_settings accepts from the file; other values become the defaults.
+constexpr int MAX_LOGIC_FRAMERATE = 1000;  // ticks per second: the timer counts milliseconds
+constexpr int MAX_SCREEN_SIDE = 8192;      // pixels, for screen_width and screen_height
+
+// A volume setting as the sound code uses it: 0 to 10 whatever the file holds, so that a
+// hand-edited value neither overflows the scaling nor reaches the library out of range.
+inline int volume_level(int volume)
+{
+    return volume < 0 ? 0 : volume > 10 ? 10 : volume;
+}
+
+// Reads every key present in the file; absent keys keep their current values. A tick rate
+// outside 1..MAX_LOGIC_FRAMERATE or a screen side outside 1..MAX_SCREEN_SIDE becomes the default.
 void load_settings(const char *path);
 // Writes every field, keeping keys the game does not know.
 void save_settings(const char *path);

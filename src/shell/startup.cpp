@@ -52,7 +52,7 @@ int startup()
     set_display_switch_mode(SWITCH_BACKGROUND);
 
     install_sound_with_voices();
-    set_volume(settings.sound_volume * 25, settings.music_volume * 25);
+    set_volume(volume_level(settings.sound_volume) * 25, volume_level(settings.music_volume) * 25);
 
     const int code = setup_graphics();
     if (code != ERROR_NONE) {

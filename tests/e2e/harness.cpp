@@ -2,6 +2,7 @@
 #include "harness.h"
 
 #include <cstring>
+#include <poll.h>
 #include <iostream>
 
 namespace e2e {
@@ -28,38 +29,42 @@ std::string output_of(const std::string &command)
 
 xvfb::xvfb()
 {
-    // Xvfb picks a free display itself and writes its number to the pipe, so tests that
-    // run at the same time never share a server (two programs could not both grab the
-    // keyboard for full screen).
-    int fds[2];
-    if (pipe(fds) != 0)
+    // The server picks a free display itself and writes its number to the pipe: several
+    // test runs on one machine never race for the same display.
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0)
         return;
     pid_ = fork();
     if (pid_ == 0) {
-        close(fds[0]);
+        close(pipe_fds[0]);
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        const std::string fd = std::to_string(fds[1]);
+        const std::string fd = std::to_string(pipe_fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
                "-nolisten", "tcp", static_cast<char *>(nullptr));
         _exit(127);
     }
-    close(fds[1]);
+    close(pipe_fds[1]);
     std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    if (number.empty()) {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd p{pipe_fds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            char c;
+            if (read(pipe_fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
         }
-        pid_ = -1;
+    }
+    close(pipe_fds[0]);
+    if (!number.empty() && waitpid(pid_, nullptr, WNOHANG) == 0) {
+        display_ = ":" + number;
         return;
     }
-    display_ = ":" + number;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
 }
 
 xvfb::~xvfb()
@@ -84,9 +89,13 @@ game::game(const xvfb &x, const options &o) : x_(x)
     dir = mkdtemp(pattern);
     const fs::path build = KESTRAWN_BUILD_DIR;
     fs::copy_file(build / "kestrawn", dir / "kestrawn");
-    if (o.with_data)
+    if (o.data_bytes)
+        std::ofstream(dir / "game.dat", std::ios::binary) << *o.data_bytes;
+    else if (o.with_data)
         fs::copy_file(build / "game.dat", dir / "game.dat");
-    if (o.with_music)
+    if (o.music_bytes)
+        std::ofstream(dir / "music.it", std::ios::binary) << *o.music_bytes;
+    else if (o.with_music)
         fs::copy_file(build / "music.it", dir / "music.it");
     if (!o.config.empty())
         std::ofstream(dir / "allegro.cfg") << o.config;
@@ -99,12 +108,33 @@ game::game(const xvfb &x, const options &o) : x_(x)
                                  << (dir / o.alsa_capture).string() << "\"; format \"raw\" }\n";
     }
 
+    // Permissions do not hold back root: a read-only run then goes as the unprivileged user.
+    const bool drop_root = (o.read_only_dir || o.read_only_config) && geteuid() == 0;
+    for (const char *name : {"stdout.txt", "stderr.txt"}) {
+        std::ofstream(dir / name).flush();
+        fs::permissions(dir / name, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                                        ~fs::perms::others_exec);
+    }
+    if (o.read_only_config && fs::exists(dir / "allegro.cfg"))
+        fs::permissions(dir / "allegro.cfg", fs::perms::owner_read | fs::perms::group_read |
+                                                 fs::perms::others_read);
+    const fs::perms read_enter = fs::perms::owner_read | fs::perms::owner_exec |
+                                 fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec;
+    if (o.read_only_dir)
+        fs::permissions(dir, read_enter);
+    else
+        fs::permissions(dir, drop_root ? fs::perms::all : read_enter | fs::perms::owner_write);
+    const std::vector<std::string> wrapper = o.wrapper;
+
     pid_ = fork();
     if (pid_ == 0) {
         if (chdir(dir.c_str()) != 0)
             _exit(126);
         int out = open((dir / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open((dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (drop_root && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(125);
         dup2(out, 1);
         dup2(err, 2);
         setenv("DISPLAY", x_.display().c_str(), 1);
@@ -113,7 +143,13 @@ game::game(const xvfb &x, const options &o) : x_(x)
             setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + alsa_conf).c_str(), 1);
         else
             setenv("ALSA_CONFIG_PATH", "/nonexistent-alsa.conf", 1);
-        execl((dir / "kestrawn").c_str(), "kestrawn", static_cast<char *>(nullptr));
+        std::vector<std::string> args = wrapper;
+        args.push_back((dir / "kestrawn").string());
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());  // a wrapper is given by its full path
         _exit(127);
     }
 }
@@ -125,6 +161,7 @@ game::~game()
         waitpid(pid_, nullptr, 0);
     }
     std::error_code ignored;
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
     if (!std::getenv("KESTRAWN_KEEP_E2E"))
         fs::remove_all(dir, ignored);
 }
@@ -153,12 +190,20 @@ bool game::wait_window(std::chrono::milliseconds timeout)
                                          " xdotool search --name Kestrawn 2>/dev/null");
         if (!id.empty()) {
             window_ = id.substr(0, id.find('\n'));
+            // Without a window manager a window has the keyboard only when given it.
+            run("DISPLAY=" + x_.display() + " xdotool windowfocus " + window_ + " >/dev/null 2>&1");
             std::this_thread::sleep_for(300ms);  // let the program reach its loop
             return true;
         }
         std::this_thread::sleep_for(100ms);
     }
     return false;
+}
+
+bool game::close_window()
+{
+    return !window_.empty() &&
+           run("DISPLAY=" + x_.display() + " " KESTRAWN_CLOSE_WINDOW " " + window_) == 0;
 }
 
 void game::key(const std::string &name)

@@ -47,6 +47,11 @@ struct options {
     bool with_music = true;       // copy music.it
     std::string config;           // allegro.cfg text; empty for none
     std::string alsa_capture;     // file name for ALSA output; empty for no sound card
+    const std::string *data_bytes = nullptr;   // written as game.dat instead of the real one
+    const std::string *music_bytes = nullptr;  // written as music.it instead of the real one
+    bool read_only_dir = false;     // the program may not create or change any file there
+    bool read_only_config = false;  // allegro.cfg may be read but not written
+    std::vector<std::string> wrapper;  // runs the program under this command, full path first
 };
 
 // The program running in its own scratch directory.
@@ -55,8 +60,10 @@ public:
     game(const xvfb &x, const options &o = {});
     ~game();
 
-    // Waits for the window; false when it never came.
+    // Waits for the window and gives it the keyboard focus; false when it never came.
     bool wait_window(std::chrono::milliseconds timeout = 10s);
+    // The window manager's close button: a WM_DELETE_WINDOW message to the window.
+    bool close_window();
     void key(const std::string &name);
     void key_down(const std::string &name);
     void key_up(const std::string &name);

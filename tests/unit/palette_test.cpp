@@ -1,6 +1,8 @@
 // Colour adjustment: the six-entry ramp from hue, saturation, brightness and contrast.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "display/palette.h"
 #include "shell/settings.h"
 
@@ -57,4 +59,34 @@ TEST(Palette, ContrastZeroGivesOneColour)
     const std::vector<rgb> ramp = ramp_for(200, 128, 100, 0);
     for (int i = 1; i < 6; i++)
         EXPECT_EQ(ramp[i], ramp[0]);
+}
+
+// Hand-edited colour settings far outside the menu's ranges: no overflow, and every entry
+// stays a 6-bit colour; no brightness and no contrast leave only black.
+TEST(Palette, ExtremeFileValuesStayInTheSixBitRange)
+{
+    const int extremes[] = {INT_MIN, -1, 0, 257, 1000, INT_MAX};
+    for (int v : extremes) {
+        for (int field = 0; field < 4; field++) {
+            settings = default_settings();
+            int *target[] = {&settings.hue, &settings.saturation, &settings.brightness,
+                             &settings.contrast};
+            *target[field] = v;
+            PALETTE p;
+            build_colour_palette(p);
+            for (int i = 0; i < 6; i++) {
+                EXPECT_LE(p[i].r, 63) << "field " << field << " value " << v;
+                EXPECT_LE(p[i].g, 63) << "field " << field << " value " << v;
+                EXPECT_LE(p[i].b, 63) << "field " << field << " value " << v;
+            }
+        }
+    }
+    settings = default_settings();
+    settings.brightness = INT_MIN;
+    settings.contrast = INT_MIN;
+    PALETTE p;
+    build_colour_palette(p);
+    for (int i = 0; i < 6; i++)
+        EXPECT_EQ(p[i].r + p[i].g + p[i].b, 0) << i;
+    settings = default_settings();
 }

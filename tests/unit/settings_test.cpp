@@ -100,3 +100,51 @@ TEST_F(SettingsTest, TickRateOfZeroOrLessBecomesTheDefault)
     load_settings(dir.file("allegro.cfg").c_str());
     EXPECT_EQ(settings.logic_framerate, 50);
 }
+
+// Values that would stop the timer or make the window system end the program become the
+// defaults; the limits themselves are kept.
+TEST_F(SettingsTest, RateAndScreenSizesOutsideWhatRunsBecomeTheDefaults)
+{
+    struct row {
+        const char *file;
+        int rate, width, height;
+    };
+    const row rows[] = {
+        {"[TIMING]\nlogic_framerate = 1001\n", 100, 640, 480},
+        {"[TIMING]\nlogic_framerate = 2147483647\n", 100, 640, 480},
+        {"[TIMING]\nlogic_framerate = 1000\n", 1000, 640, 480},
+        {"[TIMING]\nlogic_framerate = 1\n", 1, 640, 480},
+        {"[GFX]\nscreen_width = 0\nscreen_height = 200\n", 100, 640, 200},
+        {"[GFX]\nscreen_width = 320\nscreen_height = -1\n", 100, 320, 480},
+        {"[GFX]\nscreen_width = 65536\nscreen_height = 8193\n", 100, 640, 480},
+        {"[GFX]\nscreen_width = 8192\nscreen_height = 1\n", 100, 8192, 1},
+    };
+    for (const row &r : rows) {
+        settings = default_settings();
+        dir.write("allegro.cfg", r.file);
+        load_settings(dir.file("allegro.cfg").c_str());
+        EXPECT_EQ(settings.logic_framerate, r.rate) << r.file;
+        EXPECT_EQ(settings.screen_width, r.width) << r.file;
+        EXPECT_EQ(settings.screen_height, r.height) << r.file;
+    }
+}
+
+// The library adds a missing key at the first empty line of its section, or at the end of the
+// file when the section has none: a hand-edited file without empty lines between sections
+// would get its new keys in the wrong section and lose them at the next start.
+TEST_F(SettingsTest, KeysAddedToSectionsWithoutEmptyLinesStayInTheirSection)
+{
+    dir.write("allegro.cfg",
+              "[GFX]\nhue = 3\n[TIMING]\nlogic_framerate = 50\n  [SOUND]\n[KEYBOARD]\nbutton0 = 1\n");
+    load_settings(dir.file("allegro.cfg").c_str());
+    settings.fullscreen = 0;
+    settings.sound_volume = 9;
+    settings.controller_id = 1;
+    const game_settings used = settings;
+    save_settings(dir.file("allegro.cfg").c_str());
+
+    settings = default_settings();
+    load_settings(dir.file("allegro.cfg").c_str());
+    EXPECT_EQ(0, std::memcmp(&settings, &used, sizeof settings));
+    EXPECT_NE(dir.read("allegro.cfg").find("button0 = 1"), std::string::npos);
+}
