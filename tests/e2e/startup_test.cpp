@@ -2,28 +2,11 @@
 // and the start-up error for a missing game.dat.
 #include <gtest/gtest.h>
 
+#include "config_text.h"
 #include "harness.h"
 
 using namespace e2e;
 
-namespace {
-
-// Section and key names of a config text in order, as "SECTION/key".
-std::vector<std::string> config_keys(const std::string &text)
-{
-    std::vector<std::string> keys;
-    std::istringstream in(text);
-    std::string line, section;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line[0] == '[')
-            section = line.substr(1, line.find(']') - 1);
-        else if (line.find('=') != std::string::npos)
-            keys.push_back(section + "/" + line.substr(0, line.find_first_of(" =")));
-    }
-    return keys;
-}
-
-} // namespace
 
 TEST(Startup, FirstStartOpensTheDefaultModeAndWritesEverySetting)
 {
@@ -60,15 +43,7 @@ TEST(Startup, FirstStartOpensTheDefaultModeAndWritesEverySetting)
     const std::vector<std::string> keys = config_keys(g.read("allegro.cfg"));
     const std::vector<std::string> settings_part(keys.begin(),
                                                  keys.begin() + std::min<size_t>(18, keys.size()));
-    const std::vector<std::string> expected = {
-        "GFX/fullscreen",         "GFX/bit_depth",            "GFX/screen_width",
-        "GFX/screen_height",      "GFX/update_driver_id",     "GFX/vsync",
-        "GFX/hue",                "GFX/saturation",           "GFX/brightness",
-        "GFX/contrast",           "TIMING/logic_framerate",   "TIMING/max_frame_skip",
-        "TIMING/limit_framerate", "TIMING/display_framerate", "TIMING/reduce_cpu_usage",
-        "SOUND/sound_volume",     "SOUND/music_volume",       "CONTROLS/controller_id",
-    };
-    EXPECT_EQ(settings_part, expected);
+    EXPECT_EQ(settings_part, settings_save_order());
     for (const char *section : {"KEYBOARD", "GAMEPAD"})
         for (int i = 0; i < 8; i++) {
             const std::string k = std::string(section) + "/button" + std::to_string(i);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "config_text.h"
 #include "shell/settings.h"
 #include "temp_dir.h"
 
@@ -15,20 +16,6 @@ struct SettingsTest : ::testing::Test {
     void TearDown() override { settings = default_settings(); }
 };
 
-// The key lines of a config file in order, as "SECTION/key".
-std::vector<std::string> keys_in_order(const std::string &text)
-{
-    std::vector<std::string> keys;
-    std::istringstream in(text);
-    std::string line, section;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line[0] == '[')
-            section = line.substr(1, line.find(']') - 1);
-        else if (line.find('=') != std::string::npos)
-            keys.push_back(section + "/" + line.substr(0, line.find_first_of(" =")));
-    }
-    return keys;
-}
 
 } // namespace
 
@@ -38,15 +25,7 @@ TEST_F(SettingsTest, FileWrittenFromDefaultsHoldsEverySectionInSaveOrder)
     load_settings(path.c_str());  // no file: defaults stay
     save_settings(path.c_str());
 
-    const std::vector<std::string> expected = {
-        "GFX/fullscreen",         "GFX/bit_depth",          "GFX/screen_width",
-        "GFX/screen_height",      "GFX/update_driver_id",   "GFX/vsync",
-        "GFX/hue",                "GFX/saturation",         "GFX/brightness",
-        "GFX/contrast",           "TIMING/logic_framerate", "TIMING/max_frame_skip",
-        "TIMING/limit_framerate", "TIMING/display_framerate", "TIMING/reduce_cpu_usage",
-        "SOUND/sound_volume",     "SOUND/music_volume",     "CONTROLS/controller_id",
-    };
-    EXPECT_EQ(keys_in_order(dir.read("allegro.cfg")), expected);
+    EXPECT_EQ(config_keys(dir.read("allegro.cfg")), settings_save_order());
 
     const std::string text = dir.read("allegro.cfg");
     EXPECT_NE(text.find("fullscreen = 1"), std::string::npos);
