@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "harness.h"
 
@@ -9,8 +10,8 @@ using namespace e2e;
 
 namespace {
 
-// Standard deviation of the captured output read as 16-bit samples: 0 for silence,
-// whatever constant the device pads with.
+// Standard deviation of the captured output read as 16-bit samples: 0 for silence.
+// The library's mixer writes unsigned samples centred on 0x8000.
 double capture_level(const std::string &raw)
 {
     const size_t n = raw.size() / 2;
@@ -18,8 +19,8 @@ double capture_level(const std::string &raw)
         return 0;
     double sum = 0, sum2 = 0;
     for (size_t i = 0; i < n; i++) {
-        const int16_t v = static_cast<int16_t>(static_cast<uint8_t>(raw[2 * i]) |
-                                               (static_cast<uint8_t>(raw[2 * i + 1]) << 8));
+        const int v = (static_cast<uint8_t>(raw[2 * i]) |
+                       (static_cast<uint8_t>(raw[2 * i + 1]) << 8)) - 0x8000;
         sum += v;
         sum2 += double(v) * v;
     }
@@ -57,4 +58,8 @@ TEST(Sound, TitleTuneIsHeardAndMusicVolumeZeroSilencesIt)
     const double quiet = title_tune_level("[SOUND]\nmusic_volume = 0\n");
     EXPECT_GE(quiet, 0.0);
     EXPECT_LT(quiet, 5.0) << "music volume 0 should silence the music";
+    RecordProperty("title_tune_level", std::to_string(loud));
+    RecordProperty("music_volume_0_level", std::to_string(quiet));
+    std::printf("captured level (standard deviation of 16-bit samples): title tune %.1f, "
+                "music volume 0 %.1f\n", loud, quiet);
 }
