@@ -202,17 +202,17 @@ double lowpass_gain(double hz, double cutoff, double q)
     return two_pole * flat;
 }
 
-ItSample voice(const Voice &spec)
+ItSample voice(const Voice &def)
 {
-    const double rate = note_hz(spec.base_note) * spec.period;
-    const size_t loop_len = static_cast<size_t>(spec.period) * spec.loop_cycles;
-    const size_t head = static_cast<size_t>(spec.length * rate);
-    const size_t total = spec.loop ? head + loop_len : head;
+    const double rate = note_hz(def.base_note) * def.period;
+    const size_t loop_len = static_cast<size_t>(def.period) * def.loop_cycles;
+    const size_t head = static_cast<size_t>(def.length * rate);
+    const size_t total = def.loop ? head + loop_len : head;
     const double loop_start_t = seconds(head, rate);
 
     std::vector<double> v(total, 0.0);
-    for (const Osc &osc : spec.oscs) {
-        int cycles = spec.loop_cycles + osc.cycle_offset;
+    for (const Osc &osc : def.oscs) {
+        int cycles = def.loop_cycles + osc.cycle_offset;
         double hz = cycles * rate / loop_len;
         // Fixed, spread phases keep a detuned stack from starting in one spike.
         double phase0 = 2.1 * osc.cycle_offset;
@@ -222,27 +222,27 @@ ItSample voice(const Voice &spec)
             double step = 2 * kPi * h * cycles / loop_len;
             for (size_t i = 0; i < total; i++) {
                 double t = std::min(seconds(i, rate), loop_start_t);
-                double cutoff = spec.cutoff_end + (spec.cutoff_start - spec.cutoff_end) * std::exp(-t / spec.cutoff_decay);
+                double cutoff = def.cutoff_end + (def.cutoff_start - def.cutoff_end) * std::exp(-t / def.cutoff_decay);
                 double wrapped = static_cast<double>(i % loop_len);
-                v[i] += amp * lowpass_gain(h * hz, cutoff, spec.resonance) * std::sin(step * wrapped + phase0 * h);
+                v[i] += amp * lowpass_gain(h * hz, cutoff, def.resonance) * std::sin(step * wrapped + phase0 * h);
             }
         }
     }
     for (size_t i = 0; i < total; i++) {
         double t = std::min(seconds(i, rate), loop_start_t);
-        double env = t < spec.attack ? t / spec.attack
-                                     : spec.sustain + (1 - spec.sustain) * std::exp(-(t - spec.attack) / spec.decay);
+        double env = t < def.attack ? t / def.attack
+                                     : def.sustain + (1 - def.sustain) * std::exp(-(t - def.attack) / def.decay);
         v[i] *= env;
     }
-    if (!spec.loop)
+    if (!def.loop)
         fade_end(v, 0.03, rate);
 
     ItSample s;
-    s.name = spec.name;
+    s.name = def.name;
     s.pcm = to_pcm(std::move(v));
-    s.c5_speed = static_cast<uint32_t>(std::lround(kMiddleC * spec.period));
-    s.global_volume = spec.global_volume;
-    s.loop = spec.loop;
+    s.c5_speed = static_cast<uint32_t>(std::lround(kMiddleC * def.period));
+    s.global_volume = def.global_volume;
+    s.loop = def.loop;
     s.loop_begin = static_cast<uint32_t>(head);
     s.loop_end = static_cast<uint32_t>(total);
     return s;

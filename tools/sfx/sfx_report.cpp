@@ -115,12 +115,12 @@ int main(int argc, char **argv)
         const size_t hop = std::max<size_t>(32, n / 800);
         const size_t frames = (n + hop - 1) / hop;
         double cnum = 0, cden = 0;
-        std::vector<std::vector<double>> spec(frames);
+        std::vector<std::vector<double>> spectrum(frames);
         for (size_t fr = 0; fr < frames; ++fr) {
-            spec[fr] = power(x, fr * hop);
+            spectrum[fr] = power(x, fr * hop);
             for (int k = 0; k < kFft / 2; ++k) {
-                cnum += spec[fr][k] * k * double(rate) / kFft;
-                cden += spec[fr][k];
+                cnum += spectrum[fr][k] * k * double(rate) / kFft;
+                cden += spectrum[fr][k];
             }
         }
         const double edge = std::max(std::fabs(double(x[0])), std::fabs(double(x[n - 1])));
@@ -132,7 +132,7 @@ int main(int argc, char **argv)
 
         // Picture: waveform (min/max per column) above a spectrogram, 70 dB below its peak.
         double pmax = 1e-12;
-        for (const auto &col : spec)
+        for (const auto &col : spectrum)
             for (double p : col)
                 pmax = std::max(pmax, p);
         const int h = kWaveRows + kFft / 2;
@@ -150,7 +150,7 @@ int main(int argc, char **argv)
                 p[0] = p[1] = p[2] = on ? 230 : (r == kWaveRows / 2 ? 80 : 20);
             }
             for (int k = 0; k < kFft / 2; ++k) {
-                const double level = (10.0 * std::log10(spec[fr][k] / pmax + 1e-12) + 70.0) / 70.0;
+                const double level = (10.0 * std::log10(spectrum[fr][k] / pmax + 1e-12) + 70.0) / 70.0;
                 colour(std::clamp(level, 0.0, 1.0), &img[((h - 1 - k) * frames + fr) * 3]);
             }
         }
