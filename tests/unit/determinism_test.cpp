@@ -11,18 +11,10 @@
 #include "shell/angles.h"
 #include "shell/settings.h"
 
+#include "battle_fixture.h"
+
 namespace {
 
-// Walks, turns both ways, strafes, fires and switches weapons on a fixed pattern.
-void patrol(int tick, input_set *in, void *)
-{
-    in->held[INPUT_UP] = tick % 300 < 220;
-    in->held[INPUT_LEFT] = tick % 500 < 60;
-    in->held[INPUT_RIGHT] = tick % 700 >= 640;
-    in->held[INPUT_STRAFE_LEFT] = tick % 900 < 40;
-    in->held[INPUT_BUTTON_A] = tick % 5 != 0;
-    in->held[INPUT_BUTTON_B] = tick % 400 == 0;
-}
 
 struct run_result {
     uint64_t checksum;
@@ -45,24 +37,7 @@ run_result run(unsigned seed, int pilot, int ticks)
     return r;
 }
 
-class Determinism : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        settings = default_settings();
-        build_angle_tables();
-        data = battle_load_data(KESTRAWN_BUILD_DIR "/game.dat");
-        game_data = data;
-        small_font = static_cast<FONT *>(data[OBJ_SMALL_FONT].dat);
-    }
-    void TearDown() override
-    {
-        game_data = nullptr;
-        small_font = nullptr;
-        battle_free_data(data);
-    }
-    DATAFILE *data = nullptr;
-};
+using Determinism = battle_data_test<>;
 
 TEST_F(Determinism, SameSeedSameScriptSameWorld)
 {

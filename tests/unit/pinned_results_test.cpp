@@ -19,6 +19,8 @@
 #include "shell/angles.h"
 #include "shell/settings.h"
 
+#include "battle_fixture.h"
+
 namespace {
 
 uint64_t fnv1a(uint64_t h, const unsigned char *p, size_t n)
@@ -39,37 +41,20 @@ uint64_t bitmap_hash(uint64_t h, const BITMAP *b)
     return h;
 }
 
-void patrol(int tick, input_set *in, void *)
-{
-    in->held[INPUT_UP] = tick % 300 < 220;
-    in->held[INPUT_LEFT] = tick % 500 < 60;
-    in->held[INPUT_RIGHT] = tick % 700 >= 640;
-    in->held[INPUT_STRAFE_LEFT] = tick % 900 < 40;
-    in->held[INPUT_BUTTON_A] = tick % 5 != 0;
-    in->held[INPUT_BUTTON_B] = tick % 400 == 0;
-}
 
-class Pinned : public ::testing::Test {
+class Pinned : public battle_data_test<> {
 protected:
     void SetUp() override
     {
-        settings = default_settings();
-        build_angle_tables();
-        data = battle_load_data(KESTRAWN_BUILD_DIR "/game.dat");
-        ASSERT_TRUE(data);
-        game_data = data;
-        small_font = static_cast<FONT *>(data[OBJ_SMALL_FONT].dat);
+        battle_data_test::SetUp();
         srand(5);  // the star layers' drift comes from rand
         build_star_layers();
     }
     void TearDown() override
     {
         release_star_layers();
-        game_data = nullptr;
-        small_font = nullptr;
-        battle_free_data(data);
+        battle_data_test::TearDown();
     }
-    DATAFILE *data = nullptr;
 };
 
 TEST_F(Pinned, BattleChecksums)

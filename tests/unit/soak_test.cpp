@@ -3,6 +3,8 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include "battle_fixture.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -107,24 +109,7 @@ std::string world_faults(const world *w)
     return out.str();
 }
 
-class Soak : public ::testing::TestWithParam<unsigned> {
-protected:
-    void SetUp() override
-    {
-        settings = default_settings();
-        build_angle_tables();
-        data = battle_load_data(KESTRAWN_BUILD_DIR "/game.dat");
-        game_data = data;
-        small_font = static_cast<FONT *>(data[OBJ_SMALL_FONT].dat);
-    }
-    void TearDown() override
-    {
-        game_data = nullptr;
-        small_font = nullptr;
-        battle_free_data(data);
-    }
-    DATAFILE *data = nullptr;
-};
+using Soak = battle_data_test<::testing::TestWithParam<unsigned>>;
 
 } // namespace
 
