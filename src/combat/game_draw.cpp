@@ -1,6 +1,8 @@
 // The battle frame: stars, turned terrain, pickups, bullets, fighters and particles.
 #include "combat/game_draw.h"
 
+#include <algorithm>
+
 #include <allegro/internal/aintern.h>  // _drawing_mode: putpixel honours it
 
 #include "display/graphics.h"
@@ -182,6 +184,12 @@ void draw_world(BITMAP *target, const world *w)
 {
     draw_background(target);
     if (w->map) {
+        // The battlefield stays inside the view at the top left, whatever the target's size
+        // (on 320x200 the head-up panel covers everything below the view anyway).
+        int cx1, cy1, cx2, cy2;
+        get_clip_rect(target, &cx1, &cy1, &cx2, &cy2);
+        set_clip_rect(target, std::max(cx1, 0), std::max(cy1, 0), std::min(cx2, w->view_w - 1),
+                      std::min(cy2, w->view_h - 1));
         pivot_sprite(target, w->map, w->view_w / 2, w->view_h / 2 + VIEW_POINT_DROP, (int)w->camera[0],
                      (int)w->camera[1], ftofix(-player(w).angle));
         for (int i = 0; i < w->pickup_count; i++)
@@ -193,6 +201,7 @@ void draw_world(BITMAP *target, const world *w)
                 draw_actor(&w->actors[i], target, w);
         for (int i = 0; i < w->effect_count; i++)
             draw_effect(&w->effects[i], target, w);
+        set_clip_rect(target, cx1, cy1, cx2, cy2);
         draw_minimap(target, w);
     }
     draw_hud(target, w);

@@ -403,4 +403,17 @@ TEST(GameDraw, ScreenSizedTargetKeepsTheViewTopLeft)
     expect_text(t.b, "You lose!", 320, 240, true, 3, 5);
 }
 
+TEST(GameDraw, BattlefieldStaysInsideTheViewOnALargerTarget)
+{
+    scene s;
+    clear_to_color(s.map, TERRAIN_FLOOR);  // floor everywhere: the terrain would fill the target
+    current_world = &s.w;
+    target_bitmap t(640, 480);
+    draw_game(t.b);
+    current_world = nullptr;
+    EXPECT_EQ(count_colour(t.b, 0, 0, 319, 167, TERRAIN_FLOOR) > 320 * 100, true);
+    EXPECT_EQ(count_colour(t.b, 320, 70, 639, 167, TERRAIN_FLOOR), 0) << "terrain right of the view";
+    EXPECT_EQ(t.at(640 - 64 - 2 + 10, 10), TERRAIN_FLOOR) << "the minimap is still drawn";
+}
+
 }  // namespace
