@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
-#include "audio/sound.h"
 #include "combat/effect.h"
 #include "combat/weapons.h"
 #include "display/data_objects.h"
+#include "game/battle_sound.h"
 #include "game/camera.h"
 #include "game/world.h"
 #include "shell/angles.h"
@@ -27,11 +27,9 @@ bool explodes(int kind)
 // Every living actor in index order, the shooter included, takes its share of the blast.
 void explode(bullet *b, world *w)
 {
-    const actor &player = w->actors[0];
     float sx = b->x, sy = b->y;
     world_to_screen(w->camera, w, sx, sy);
-    play_sound_at(OBJ_SND_EXPLOSION, EXPLOSION_PITCH, static_cast<int>(sx), static_cast<int>(sy),
-                  static_cast<int>(player.screen_x), static_cast<int>(player.screen_y));
+    play_sound_in_view(w, OBJ_SND_EXPLOSION, EXPLOSION_PITCH, sx, sy);
     for (int i = 0; i < w->actor_count; i++) {
         actor *a = &w->actors[i];
         if (a->health > 0 && damage_actor(a, b))

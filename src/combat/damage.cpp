@@ -2,10 +2,10 @@
 #include <cmath>
 
 #include "audio/music.h"
-#include "audio/sound.h"
 #include "combat/bullet.h"
 #include "combat/effect.h"
 #include "display/data_objects.h"
+#include "game/battle_sound.h"
 #include "game/world.h"
 
 namespace {
@@ -73,8 +73,5 @@ void death_effect(actor *victim, world *w)
     if (w->effect_count >= w->effect_capacity)
         return;
     add_effect(w, victim->sprite_base, static_cast<int>(victim->x), static_cast<int>(victim->y));
-    const actor &player = w->actors[0];
-    play_sound_at(OBJ_SND_EXPLOSION, DEATH_PITCH, static_cast<int>(victim->screen_x),
-                  static_cast<int>(victim->screen_y), static_cast<int>(player.screen_x),
-                  static_cast<int>(player.screen_y));
+    play_sound_in_view(w, OBJ_SND_EXPLOSION, DEATH_PITCH, victim->screen_x, victim->screen_y);
 }

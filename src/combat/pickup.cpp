@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-#include "audio/sound.h"
 #include "combat/weapons.h"
 #include "display/data_objects.h"
+#include "game/battle_sound.h"
 #include "game/camera.h"
 #include "game/terrain.h"
 #include "game/world.h"
@@ -174,9 +174,6 @@ int apply_pickup(actor *a, int slot, world *w)
     const int kind = w->pickups[slot].kind;
     if (!give(a, kind))
         return 0;
-    const actor &player = w->actors[0];
-    play_sound_at(kinds[kind].sound, PICKUP_PITCH, static_cast<int>(a->screen_x),
-                  static_cast<int>(a->screen_y), static_cast<int>(player.screen_x),
-                  static_cast<int>(player.screen_y));
+    play_sound_in_view(w, kinds[kind].sound, PICKUP_PITCH, a->screen_x, a->screen_y);
     return 1;
 }

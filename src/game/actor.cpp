@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "audio/sound.h"
 #include "combat/bullet.h"
 #include "combat/pickup.h"
 #include "combat/weapons.h"
 #include "display/data_objects.h"
+#include "game/battle_sound.h"
 #include "game/camera.h"
 #include "game/world.h"
 #include "input/controller.h"
@@ -33,9 +33,7 @@ bool usable(const actor *a, int weapon)
 // Positional sound from the actor's view position, heard from the player's.
 void sound_from(const actor *a, const world *w, int object, int frequency)
 {
-    const actor &player = w->actors[0];
-    play_sound_at(object, frequency, static_cast<int>(a->screen_x), static_cast<int>(a->screen_y),
-                  static_cast<int>(player.screen_x), static_cast<int>(player.screen_y));
+    play_sound_in_view(w, object, frequency, a->screen_x, a->screen_y);
 }
 
 void fire(actor *a, world *w)
