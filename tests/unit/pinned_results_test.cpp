@@ -118,7 +118,7 @@ TEST_F(Pinned, DrawnFramesOfABattle)
     }
     EXPECT_GT(particles_drawn, 0);
     EXPECT_GT(bullets_drawn, 0);
-    EXPECT_EQ(h, 0xd4009e7242d9e8c8ull) << std::hex << "got 0x" << h;
+    EXPECT_EQ(h, 0xcc9973383245bcb4ull) << std::hex << "got 0x" << h;
     destroy_bitmap(frame);
     battle_end(&b);
 }

@@ -27,6 +27,7 @@ enum ItCommand : uint8_t {
     kCmdVibrato = 8,    // Hxy
     kCmdArpeggio = 10,  // Jxy
     kCmdTempo = 20,     // Txx
+    kCmdGlobalVolume = 22,  // Vxx: 0..128
 };
 
 // One channel of one row. Fields that are "absent" are not written.

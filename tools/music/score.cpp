@@ -41,6 +41,7 @@ struct PatternDef {
     std::string where;
     int rows = 0;
     int tempo = 0;
+    int global = -1;          // the module's global volume from row 0 on; -1 leaves it
     std::vector<Line> lines;  // channel name followed by phrase items
 };
 
@@ -290,13 +291,17 @@ void Reader::apply(const Directive &d, const std::string &dir, int depth)
         if (!phrases_.emplace(w[1], p).second)
             fail(where, "phrase '" + w[1] + "' defined twice");
     } else if (what == "pattern") {
-        // pattern NAME ROWS [tempo T], then indented "CHANNEL items..." lines
+        // pattern NAME ROWS [tempo T] [global G], then indented "CHANNEL items..." lines
         need(3);
-        PatternDef p{where, to_int(where, w[2], kMinRows, kMaxRows), 0, d.body};
-        if (w.size() == 5 && w[3] == "tempo")
-            p.tempo = to_int(where, w[4], 32, 255);
-        else if (w.size() != 3)
-            fail(where, "pattern NAME ROWS [tempo T]");
+        PatternDef p{where, to_int(where, w[2], kMinRows, kMaxRows), 0, -1, d.body};
+        for (size_t i = 3; i < w.size(); i += 2) {
+            if (i + 1 < w.size() && w[i] == "tempo" && !p.tempo)
+                p.tempo = to_int(where, w[i + 1], 32, 255);
+            else if (i + 1 < w.size() && w[i] == "global" && p.global < 0)
+                p.global = to_int(where, w[i + 1], 0, 128);
+            else
+                fail(where, "pattern NAME ROWS [tempo T] [global G]");
+        }
         if (!patterns_.emplace(w[1], p).second)
             fail(where, "pattern '" + w[1] + "' defined twice");
     } else if (what == "order") {
@@ -371,7 +376,8 @@ std::vector<Step> Reader::expand(const Line &line, int channel) const
 ItPattern Reader::render(const PatternDef &def, int jump) const
 {
     const int control = static_cast<int>(channels_.size());  // tempo and jumps
-    ItPattern pattern(def.rows, control + 1);
+    const int level = control + 1;                            // global volume
+    ItPattern pattern(def.rows, control + 2);
     std::vector<int> filled(channels_.size(), 0);
     for (const Line &line : def.lines) {
         int channel = -1;
@@ -395,6 +401,12 @@ ItPattern Reader::render(const PatternDef &def, int jump) const
     ItCell &first = pattern.at(0, control);
     first.command = kCmdTempo;
     first.value = def.tempo ? def.tempo : module_.tempo;
+    if (def.global >= 0) {
+        // Row 0 of the same pattern: the tune's first notes already sound at its level.
+        ItCell &volume = pattern.at(0, level);
+        volume.command = kCmdGlobalVolume;
+        volume.value = def.global;
+    }
     if (jump >= 0) {
         ItCell &last = pattern.at(def.rows - 1, control);
         last.command = kCmdJump;
@@ -414,6 +426,7 @@ ItModule Reader::build()
     for (const ChannelDef &c : channels_)
         m.channels.push_back(c.it);
     m.channels.push_back(ItChannel{});  // control channel, silent
+    m.channels.push_back(ItChannel{});  // level channel, silent
 
     // One IT pattern per (pattern, jump) pair: a jump belongs to the pattern's last row.
     std::map<std::pair<std::string, int>, int> made;
