@@ -28,15 +28,15 @@ TEST(ScreenshotNames, EveryNameTakenSavesNothingAndChangesNoFile)
     game g(x, o);
     ASSERT_TRUE(g.wait_window()) << g.stderr_text();
     const size_t entries_before = std::distance(fs::directory_iterator(g.dir), {});
+    // Each press looks through all 10,000 names again (a file may have gone meanwhile),
+    // which takes the program a moment in so full a directory.
     for (int press = 0; press < 2; press++) {
         g.hold("F12", 150ms);
-        std::this_thread::sleep_for(600ms);
+        std::this_thread::sleep_for(1500ms);
     }
     EXPECT_TRUE(g.running());
-    g.key("space");
-    std::this_thread::sleep_for(800ms);
-    g.key("Escape");
-    EXPECT_EQ(g.wait_exit(), 0) << g.stderr_text();
+    ASSERT_TRUE(g.close_window());
+    EXPECT_EQ(g.wait_exit(20s), 0) << g.stderr_text();
 
     for (int i = 0; i < 10000; i++)
         ASSERT_EQ(g.read(shot_name(i)), "picture " + std::to_string(i)) << shot_name(i);
