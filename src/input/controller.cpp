@@ -43,7 +43,7 @@ void destroy_controller(controller *c, const char *config_path)
 {
     if (!c)
         return;
-    if (c->save_bindings)
+    if (c->save_bindings && config_path)
         c->save_bindings(c, config_path);
     std::free(c->bindings);
     c->bindings = nullptr;
@@ -59,7 +59,7 @@ void load_binding_codes(controller *c, const char *config_path, const char *sect
                         const int defaults[INPUT_COUNT], int (*check)(int code))
 {
     push_config_state();
-    set_config_file(config_path);
+    use_config_text_of(config_path);
     for (int i = 0; i < INPUT_COUNT; i++) {
         char key[16];
         binding_key(i, key);

@@ -1,13 +1,42 @@
 // Screenshot series: the next free PREFIXnnnn.EXT name, and saving the draw buffer.
 #include "shell/screenshot.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
-constexpr int LAST_NUMBER = 9999;
+constexpr int NAME_COUNT = 10000;  // SHOT0000 to SHOT9999
+constexpr int NO_FREE_NAME = -1;
+
+// Claims the name by creating the file exclusively: a file that appeared since the name was
+// chosen is never overwritten. 0, or the errno of the failure.
+int claim_name(const char *name)
+{
+    const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    close(fd);
+    return 0;
+}
+
+bool save_copy_or_bitmap(const char *name, BITMAP *bitmap, const PALETTE palette)
+{
+    if (!is_video_bitmap(bitmap))
+        return save_bitmap(name, bitmap, palette) == 0;
+    BITMAP *copy = create_bitmap(SCREEN_W, SCREEN_H);
+    if (!copy)
+        return false;
+    blit(bitmap, copy, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    const bool saved = save_bitmap(name, copy, palette) == 0;
+    destroy_bitmap(copy);
+    return saved;
+}
 
 char *copy_text(const char *text)
 {
@@ -43,39 +72,43 @@ screenshot_series *screenshot_series_create(const char *prefix, const char *exte
 
 void screenshot_series_advance(screenshot_series *series)
 {
+    // Every name is tried once, from the next number up and then from 0; when all are taken
+    // the series has no name and saves nothing.
+    const int start = series->number < 0 ? 0 : series->number + 1;
     char name[64];
-    for (;;) {
-        series->number++;
-        if (series->number > LAST_NUMBER) {
-            // Every name is taken: start again at 0 and overwrite.
-            series->number = 0;
-            return;
-        }
+    for (int i = 0; i < NAME_COUNT; i++) {
+        series->number = (start + i) % NAME_COUNT;
         screenshot_file_name(series, name, sizeof name);
         if (!exists(name))
             return;
     }
+    series->number = NO_FREE_NAME;
 }
 
 void screenshot_save(screenshot_series *series, BITMAP *bitmap)
 {
     if (!series)
         return;
+    if (series->number == NO_FREE_NAME)
+        screenshot_series_advance(series);  // files may have been removed meanwhile
     char name[64];
-    screenshot_file_name(series, name, sizeof name);
-    PALETTE palette;
-    get_palette(palette);
-    if (bitmap) {
-        if (is_video_bitmap(bitmap)) {
-            BITMAP *copy = create_bitmap(SCREEN_W, SCREEN_H);
-            if (copy) {
-                blit(bitmap, copy, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
-                save_bitmap(name, copy, palette);
-                destroy_bitmap(copy);
-            }
-        } else {
-            save_bitmap(name, bitmap, palette);
-        }
+    int error = EEXIST;
+    // A name taken since it was chosen moves the series on; any other failure (a directory
+    // that cannot be written) saves nothing this time.
+    for (int attempt = 0; attempt < NAME_COUNT && series->number != NO_FREE_NAME; attempt++) {
+        screenshot_file_name(series, name, sizeof name);
+        error = claim_name(name);
+        if (error != EEXIST)
+            break;
+        screenshot_series_advance(series);
+    }
+    if (series->number == NO_FREE_NAME)
+        return;
+    if (error == 0) {
+        PALETTE palette;
+        get_palette(palette);
+        if (!bitmap || !save_copy_or_bitmap(name, bitmap, palette))
+            unlink(name);  // no empty file left for a picture that was not written
     }
     screenshot_series_advance(series);
 }

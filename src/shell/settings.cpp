@@ -3,6 +3,8 @@
 
 #include <allegro.h>
 
+#include "shell/regular_file.h"
+
 #include <cstdio>
 #include <string>
 
@@ -86,10 +88,20 @@ constexpr setting_key save_order[] = {
 
 } // namespace
 
+void use_config_text_of(const char *path)
+{
+    // The library would open the name itself, blocking on a FIFO and reading a device or a
+    // huge file whole: it gets the text of a checked regular file, or nothing.
+    std::string text;
+    if (read_regular_file(path, MAX_SETTINGS_FILE_BYTES, text) != file_state::readable)
+        text.clear();
+    set_config_data(text.data(), static_cast<int>(text.size()));
+}
+
 void load_settings(const char *path)
 {
     push_config_state();
-    set_config_file(path);
+    use_config_text_of(path);
     for (const setting_key &k : load_order)
         settings.*k.field = get_config_int(k.section, k.key, settings.*k.field);
     pop_config_state();
@@ -128,15 +140,9 @@ bool is_empty_line(const std::string &line)
 // and a file that needs nothing (as the game writes them) is not touched.
 void separate_sections(const char *path)
 {
-    std::FILE *in = std::fopen(path, "rb");
-    if (!in)
-        return;
     std::string text;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
-        text.append(chunk, n);
-    std::fclose(in);
+    if (read_regular_file(path, MAX_SETTINGS_FILE_BYTES, text) != file_state::readable)
+        return;
 
     std::string out;
     out.reserve(text.size() + 64);

@@ -30,6 +30,8 @@ game_settings default_settings();
 // Limits of what load_settings accepts from the file; other values become the defaults.
 constexpr int MAX_LOGIC_FRAMERATE = 1000;  // ticks per second: the timer counts milliseconds
 constexpr int MAX_SCREEN_SIDE = 8192;      // pixels, for screen_width and screen_height
+// A settings file larger than this is no settings file: it is treated as missing.
+constexpr long long MAX_SETTINGS_FILE_BYTES = 16LL << 20;
 
 // A volume setting as the sound code uses it: 0 to 10 whatever the file holds, so that a
 // hand-edited value neither overflows the scaling nor reaches the library out of range.
@@ -40,6 +42,13 @@ inline int volume_level(int volume)
 
 // Reads every key present in the file; absent keys keep their current values. A tick rate
 // outside 1..MAX_LOGIC_FRAMERATE or a screen side outside 1..MAX_SCREEN_SIDE becomes the default.
+// Anything but a regular file of at most MAX_SETTINGS_FILE_BYTES reads as no file.
 void load_settings(const char *path);
-// Writes every field, keeping keys the game does not know.
+// Writes every field, keeping keys the game does not know. At exit the game gives it the path
+// of a settings_draft, which is then written back in one piece.
 void save_settings(const char *path);
+
+// Selects the text of the settings file at `path` as the library's current configuration,
+// for reading only (nothing is written back). Call between push_config_state and
+// pop_config_state.
+void use_config_text_of(const char *path);

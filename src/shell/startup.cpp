@@ -5,6 +5,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "audio/music.h"
 #include "display/graphics.h"
@@ -14,9 +18,12 @@
 #include "input/controller.h"
 #include "menu/ticker.h"
 #include "shell/angles.h"
+#include "shell/end_signals.h"
 #include "shell/main_loop.h"
 #include "shell/paths.h"
+#include "shell/regular_file.h"
 #include "shell/settings.h"
+#include "shell/settings_draft.h"
 #include "shell/state.h"
 
 namespace {
@@ -33,10 +40,29 @@ void install_sound_with_voices()
     }
 }
 
+// The library reads allegro.cfg beside the executable by itself while it starts, by name and
+// whole into memory. When something other than a usable regular file stands there, it gets an
+// empty configuration instead (a configuration set before start-up is the one it keeps).
+void keep_library_from_unusable_settings_file()
+{
+    char executable[PATH_SIZE];
+    const ssize_t n = readlink("/proc/self/exe", executable, sizeof executable - 1);
+    if (n <= 0)
+        return;
+    executable[n] = '\0';
+    std::string path(executable);
+    path = path.substr(0, path.rfind('/') + 1) + "allegro.cfg";
+    struct stat entry;
+    if (lstat(path.c_str(), &entry) == 0 &&
+        !is_regular_file_of_sane_size(path.c_str(), MAX_SETTINGS_FILE_BYTES))
+        set_config_file("/dev/null");
+}
+
 } // namespace
 
 int startup()
 {
+    keep_library_from_unusable_settings_file();
     if (allegro_init() != 0)
         return ERROR_LIBRARY;
 
@@ -49,6 +75,7 @@ int startup()
     set_window_title(WINDOW_TITLE);
     LOCK_FUNCTION(close_button_pressed);
     set_close_button_callback(close_button_pressed);
+    install_end_signal_handlers();
     set_display_switch_mode(SWITCH_BACKGROUND);
 
     install_sound_with_voices();
@@ -92,15 +119,21 @@ int startup()
 void shutdown()
 {
     remove_int(timer_tick);
-    save_settings(config_path);
+    // The settings, then each controller's bindings, go into one draft written back once.
+    settings_draft *draft = settings_draft_open(config_path);
+    const char *draft_path = draft ? settings_draft_path(draft) : nullptr;
+    if (draft_path)
+        save_settings(draft_path);
     screenshot_series_destroy(screenshots);
     screenshots = nullptr;
     frame_counter_destroy(fps_counter);
     fps_counter = nullptr;
-    destroy_controller(controllers[0], config_path);
+    destroy_controller(controllers[0], draft_path);
     controllers[0] = nullptr;
-    destroy_controller(controllers[1], config_path);
+    destroy_controller(controllers[1], draft_path);
     controllers[1] = nullptr;
+    if (draft)
+        settings_draft_commit(draft, config_path);
     unload_game_data();
     ticker_release();
     if (active_transition) {

@@ -100,6 +100,8 @@ game::game(const xvfb &x, const options &o) : x_(x)
     if (!o.config.empty())
         std::ofstream(dir / "allegro.cfg") << o.config;
     fs::create_directories(dir / "bin");  // a PATH without xmessage: errors go to stderr
+    if (o.prepare)
+        o.prepare(dir);
 
     std::string alsa_conf;
     if (!o.alsa_capture.empty()) {

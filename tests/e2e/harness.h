@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -52,6 +53,8 @@ struct options {
     bool read_only_dir = false;     // the program may not create or change any file there
     bool read_only_config = false;  // allegro.cfg may be read but not written
     std::vector<std::string> wrapper;  // runs the program under this command, full path first
+    // Runs with the scratch directory before the program starts: special files, many files.
+    std::function<void(const fs::path &dir)> prepare;
 };
 
 // The program running in its own scratch directory.
@@ -75,6 +78,7 @@ public:
     // Waits for the program to end: its exit status, or -1 after the timeout (then killed).
     int wait_exit(std::chrono::milliseconds timeout = 10s);
     bool running();
+    pid_t pid() const { return pid_; }
 
     fs::path dir;
     std::string stderr_text();

@@ -1,5 +1,7 @@
-// Screenshot series: first free number, gaps filled, wrap when every name is taken.
+// Screenshot series: first free number, gaps filled, never a file overwritten.
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "shell/screenshot.h"
 #include "temp_dir.h"
@@ -49,18 +51,53 @@ TEST(Screenshots, GapIsUsedFirstThenNamesInUseAreSkipped)
     screenshot_series_destroy(s);
 }
 
-TEST(Screenshots, EveryNameTakenWrapsToZero)
+TEST(Screenshots, EveryNameTakenSavesNothingUntilANameIsFreed)
 {
     temp_dir dir;
     dir.enter();
-    for (int i = 0; i < 10000; i++) {
+    auto shot = [](int i) {
         char name[32];
         std::snprintf(name, sizeof name, "SHOT%04d.TGA", i);
-        dir.write(name, "");
-    }
+        return std::string(name);
+    };
+    for (int i = 0; i < 10000; i++)
+        dir.write(shot(i), "mine " + std::to_string(i));
     screenshot_series *s = screenshot_series_create("SHOT", "TGA");
-    EXPECT_EQ(current_name(s), "SHOT0000.TGA");
-    screenshot_series_advance(s);
-    EXPECT_EQ(current_name(s), "SHOT0000.TGA");
+    BITMAP *picture = create_bitmap_ex(8, 32, 20);
+    clear_to_color(picture, 3);
+    screenshot_save(s, picture);
+    screenshot_save(s, picture);
+    for (int i = 0; i < 10000; i++)
+        ASSERT_EQ(dir.read(shot(i)), "mine " + std::to_string(i)) << shot(i);
+
+    // A name freed meanwhile is found again, wherever it lies.
+    std::remove(dir.file(shot(4321)).c_str());
+    screenshot_save(s, picture);
+    BITMAP *back = load_bitmap(dir.file(shot(4321)).c_str(), nullptr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->w, 32);
+    destroy_bitmap(back);
+    destroy_bitmap(picture);
+    screenshot_series_destroy(s);
+}
+
+// The name is chosen ahead of the press; a file that took it since then is not overwritten.
+TEST(Screenshots, FileThatTookTheNameSinceIsKept)
+{
+    temp_dir dir;
+    dir.enter();
+    screenshot_series *s = screenshot_series_create("SHOT", "TGA");
+    ASSERT_EQ(current_name(s), "SHOT0000.TGA");
+    dir.write("SHOT0000.TGA", "someone else's");
+    BITMAP *picture = create_bitmap_ex(8, 32, 20);
+    clear_to_color(picture, 3);
+    screenshot_save(s, picture);
+    EXPECT_EQ(dir.read("SHOT0000.TGA"), "someone else's");
+    BITMAP *back = load_bitmap(dir.file("SHOT0001.TGA").c_str(), nullptr);
+    EXPECT_NE(back, nullptr);
+    if (back)
+        destroy_bitmap(back);
+    EXPECT_EQ(current_name(s), "SHOT0002.TGA");
+    destroy_bitmap(picture);
     screenshot_series_destroy(s);
 }

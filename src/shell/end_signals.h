@@ -1,0 +1,6 @@
+// A logout (SIGTERM), Ctrl+C (SIGINT) or a closed terminal (SIGHUP) ends the program the way
+// the window's close button does: at the end of the pass, settings and bindings saved.
+#pragma once
+
+// Replaces the library's handlers, which end the program at once without saving.
+void install_end_signal_handlers();
