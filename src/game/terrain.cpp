@@ -24,13 +24,14 @@ void show_progress(int y, int rows)
     if (!screen)
         return;
     int w = SCREEN_W;
-    rectfill(screen, y * w / rows, 0, y * w / rows + w / rows, 3, 5);
+    // palette_color: colour 5 of the palette in whatever depth the screen has.
+    rectfill(screen, y * w / rows, 0, y * w / rows + w / rows, 3, palette_color[5]);
 }
 
 void end_progress()
 {
     if (screen)
-        clear_to_color(screen, 255);
+        clear_to_color(screen, palette_color[255]);
 }
 
 void fill_height_field(BITMAP *height, const noise_generator *noise)
