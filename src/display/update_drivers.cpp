@@ -10,6 +10,7 @@ constexpr int BUFFER_H = 200;
 
 // The game draws with palette indices, so it always draws into 8-bit bitmaps; only a screen
 // of another depth needs them converted (through the current palette) when they are shown.
+// Without a screen (headless tests) the depth asked for last stands in for it.
 int screen_depth()
 {
     return screen ? bitmap_color_depth(screen) : get_color_depth();
@@ -78,12 +79,13 @@ bool create_pictures(BITMAP **pictures, int count)
     return true;
 }
 
-// The bitmap the game draws into in place of the page, and the page made ready to show.
+// What the game draws into: the page's 8-bit picture when it has one, else the page itself.
 BITMAP *drawn_into(BITMAP *page, BITMAP *picture)
 {
     return picture ? picture : page;
 }
 
+// Converts the finished picture onto its page before the page is shown.
 void copy_picture_to_page(BITMAP *picture, BITMAP *page)
 {
     if (picture)

@@ -16,6 +16,8 @@
 #include "display/stars.h"
 #include "display/transition.h"
 #include "display/update_drivers.h"
+#include "game/noise.h"
+#include "game/terrain.h"
 #include "game/world.h"
 #include "shell/frame_counter.h"
 #include "shell/main_loop.h"
@@ -258,4 +260,33 @@ TEST_F(ColourDepth, LoadedPicturesAndStarLayersStayEightBit)
             EXPECT_EQ(count, stars) << "layer " << k << " at " << depth;
         }
     }
+}
+
+TEST_F(ColourDepth, TerrainProgressEndsOnABlackScreenInEveryDepth)
+{
+    // New Game draws its progress straight onto the screen and clears it when done: palette
+    // entry 255 (black), not the pixel value 255, which is blue on a truecolour screen.
+    BITMAP *real_screen = screen;
+    for (int depth : {8, 32}) {
+        set_color_depth(depth);
+        apply_colour_adjustment();
+        screen = create_bitmap_ex(depth, 64, 8);
+        clear_to_color(screen, depth == 8 ? 3 : makecol_depth(depth, 255, 255, 255));
+        world w{};
+        generate_terrain(&w);
+        PALETTE palette;
+        get_palette(palette);
+        for (int y = 0; y < screen->h; y++)
+            for (int x = 0; x < screen->w; x++) {
+                const int p = getpixel(screen, x, y);
+                const bool black = depth == 8 ? palette[p].r + palette[p].g + palette[p].b == 0 : p == 0;
+                ASSERT_TRUE(black) << "pixel " << x << ", " << y << " at " << depth << " bits: " << p;
+            }
+        destroy_bitmap(screen);
+        destroy_bitmap(w.map);
+        destroy_bitmap(w.minimap);
+        noise_free(terrain_noise);
+        terrain_noise = nullptr;
+    }
+    screen = real_screen;
 }
