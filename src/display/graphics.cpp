@@ -151,7 +151,12 @@ int load_game_data()
     // The library's loader crashes on a truncated or damaged file: look at it first.
     if (!data_file_is_sound(data_path))
         return ERROR_NO_DATA;
+    // Pictures stay 8-bit whatever the screen's depth: the game draws them into its 8-bit
+    // buffers, and the palette gives them their colours only when a frame is shown.
+    const int conversion = get_color_conversion();
+    set_color_conversion(COLORCONV_NONE);
     game_data = load_datafile(data_path);
+    set_color_conversion(conversion);
     if (!game_data)
         return ERROR_NO_DATA;
     // A short file or an object of the wrong kind would crash later: refuse it now.

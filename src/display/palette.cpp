@@ -5,8 +5,8 @@
 
 namespace {
 
-// Values from a hand-edited file are held to the menu's ranges: beyond them the sum below
-// overflows and the ramp leaves the 6-bit range of palette entries.
+// Values from a hand-edited file are held to the menu's ranges (the hue wraps instead):
+// beyond them the sum below overflows and the ramp leaves the 6-bit range of palette entries.
 int held(int value, int low, int high)
 {
     return value < low ? low : value > high ? high : value;
@@ -16,7 +16,7 @@ int held(int value, int low, int high)
 
 void build_colour_palette(PALETTE palette)
 {
-    const int hue = held(settings.hue, 0, 360);
+    const int hue = hue_degrees(settings.hue);
     const int saturation = held(settings.saturation, 0, 256);
     const int brightness = held(settings.brightness, 0, 256);
     const int contrast = held(settings.contrast, 0, 256);

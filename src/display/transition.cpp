@@ -16,7 +16,7 @@ float tick_seconds()
 // A still picture of the state, or of colour 0 for none; null when memory ran out.
 BITMAP *take_picture(state *s)
 {
-    BITMAP *picture = create_bitmap(PICTURE_W, PICTURE_H);
+    BITMAP *picture = create_bitmap_ex(8, PICTURE_W, PICTURE_H);  // drawn in palette indices
     if (!picture)
         return nullptr;
     if (s)
@@ -55,6 +55,14 @@ void transition_draw(BITMAP *target, transition *t)
                                          t->duration);
     const int h = opening / 2;
     const int half = w / 2;
+
+    // The lead can carry the opening past the target's width: the new picture then stands
+    // whole instead of its halves sliding on past the centre (and an odd width has no gap).
+    if (h >= half) {
+        if (t->to_picture)
+            blit(t->to_picture, target, 0, 0, 0, 0, w, h_target);
+        return;
+    }
 
     // A missing picture (out of memory) leaves its pieces undrawn.
     if (t->from_picture) {

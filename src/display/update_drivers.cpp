@@ -8,40 +8,102 @@ namespace {
 constexpr int BUFFER_W = 320;
 constexpr int BUFFER_H = 200;
 
+// The game draws with palette indices, so it always draws into 8-bit bitmaps; only a screen
+// of another depth needs them converted (through the current palette) when they are shown.
+// Without a screen (headless tests) the depth asked for last stands in for it.
+int screen_depth()
+{
+    return screen ? bitmap_color_depth(screen) : get_color_depth();
+}
+
 // Driver 1: a 320x200 memory buffer scaled onto the screen.
-BITMAP *double_buffer = nullptr;
+BITMAP *double_buffer = nullptr;     // 8-bit, drawn into
+BITMAP *double_converted = nullptr;  // screen depth, only when the screen is not 8-bit
 
 void double_buffer_destroy()
 {
     if (double_buffer)
         destroy_bitmap(double_buffer);
+    if (double_converted)
+        destroy_bitmap(double_converted);
     double_buffer = nullptr;
+    double_converted = nullptr;
 }
 
 int double_buffer_create()
 {
     double_buffer_destroy();
-    double_buffer = create_bitmap(BUFFER_W, BUFFER_H);
-    if (!double_buffer)
+    double_buffer = create_bitmap_ex(8, BUFFER_W, BUFFER_H);
+    const int depth = screen_depth();
+    if (double_buffer && depth != 8)
+        double_converted = create_bitmap_ex(depth, BUFFER_W, BUFFER_H);
+    if (!double_buffer || (depth != 8 && !double_converted)) {
+        double_buffer_destroy();
         return ERROR_NO_MEMORY;
+    }
     clear_to_color(double_buffer, 255);
     return ERROR_NONE;
 }
 
 BITMAP *double_buffer_get() { return double_buffer; }
 
+void double_buffer_show()
+{
+    if (!double_buffer || !screen)
+        return;
+    if (settings.vsync)
+        vsync();
+    show_scaled(double_buffer, double_converted, screen, SCREEN_W, SCREEN_H);
+}
+
+// Drivers 2 and 3 on a screen that is not 8-bit: one screen-sized 8-bit picture per video
+// page, drawn into in the page's place and copied onto it when it is shown.
+void destroy_pictures(BITMAP **pictures, int count)
+{
+    for (int i = 0; i < count; i++) {
+        if (pictures[i])
+            destroy_bitmap(pictures[i]);
+        pictures[i] = nullptr;
+    }
+}
+
+bool create_pictures(BITMAP **pictures, int count)
+{
+    if (screen_depth() == 8)
+        return true;
+    for (int i = 0; i < count; i++) {
+        pictures[i] = create_bitmap_ex(8, SCREEN_W, SCREEN_H);
+        if (!pictures[i])
+            return false;
+    }
+    return true;
+}
+
+// What the game draws into: the page's 8-bit picture when it has one, else the page itself.
+BITMAP *drawn_into(BITMAP *page, BITMAP *picture)
+{
+    return picture ? picture : page;
+}
+
+// Converts the finished picture onto its page before the page is shown.
+void copy_picture_to_page(BITMAP *picture, BITMAP *page)
+{
+    if (picture)
+        blit(picture, page, 0, 0, 0, 0, picture->w, picture->h);
+}
+
 // Driver 2: two video pages shown in turn.
 BITMAP *flip_pages[2] = {nullptr, nullptr};
+BITMAP *flip_pictures[2] = {nullptr, nullptr};
 BITMAP *flip_current = nullptr;
+int flip_index = 0;
 
 void page_flip_destroy()
 {
-    for (BITMAP *&page : flip_pages) {
-        if (page)
-            destroy_bitmap(page);
-        page = nullptr;
-    }
+    destroy_pictures(flip_pages, 2);
+    destroy_pictures(flip_pictures, 2);
     flip_current = nullptr;
+    flip_index = 0;
 }
 
 int page_flip_create()
@@ -53,6 +115,11 @@ int page_flip_create()
         page_flip_destroy();
         return ERROR_NO_VRAM;
     }
+    if (!create_pictures(flip_pictures, 2)) {
+        page_flip_destroy();
+        return ERROR_NO_MEMORY;
+    }
+    flip_index = 0;
     flip_current = flip_pages[0];
     return ERROR_NONE;
 }
@@ -61,24 +128,24 @@ void page_flip_show()
 {
     if (!flip_current)
         return;
+    copy_picture_to_page(flip_pictures[flip_index], flip_current);
     show_video_bitmap(flip_current);
-    flip_current = flip_current == flip_pages[0] ? flip_pages[1] : flip_pages[0];
+    flip_index = 1 - flip_index;
+    flip_current = flip_pages[flip_index];
 }
 
-BITMAP *page_flip_get() { return flip_current; }
+BITMAP *page_flip_get() { return flip_current ? drawn_into(flip_current, flip_pictures[flip_index]) : nullptr; }
 
 // Driver 3: three video pages requested in turn.
 BITMAP *triple_pages[3] = {nullptr, nullptr, nullptr};
+BITMAP *triple_pictures[3] = {nullptr, nullptr, nullptr};
 BITMAP *triple_current = nullptr;
 int triple_index = 0;
 
 void triple_buffer_destroy()
 {
-    for (BITMAP *&page : triple_pages) {
-        if (page)
-            destroy_bitmap(page);
-        page = nullptr;
-    }
+    destroy_pictures(triple_pages, 3);
+    destroy_pictures(triple_pictures, 3);
     triple_current = nullptr;
     triple_index = 0;
 }
@@ -97,6 +164,10 @@ int triple_buffer_create()
             return ERROR_NO_VRAM;
         }
     }
+    if (!create_pictures(triple_pictures, 3)) {
+        triple_buffer_destroy();
+        return ERROR_NO_MEMORY;
+    }
     triple_current = triple_pages[0];
     triple_index = 0;
     return ERROR_NONE;
@@ -106,6 +177,7 @@ void triple_buffer_show()
 {
     if (!triple_current)
         return;
+    copy_picture_to_page(triple_pictures[triple_index], triple_current);
     while (poll_scroll())
         ;
     request_video_bitmap(triple_current);
@@ -113,35 +185,36 @@ void triple_buffer_show()
     triple_current = triple_pages[triple_index];
 }
 
-BITMAP *triple_buffer_get() { return triple_current; }
+BITMAP *triple_buffer_get()
+{
+    return triple_current ? drawn_into(triple_current, triple_pictures[triple_index]) : nullptr;
+}
 
 } // namespace
 
 buffer_placement place_buffer(int screen_w, int screen_h, int buffer_w, int buffer_h)
 {
     buffer_placement p;
-    p.scale = screen_w / buffer_w;
+    // A screen narrower than the buffer still shows it unscaled.
+    p.scale = screen_w >= buffer_w ? screen_w / buffer_w : 1;
     p.height = p.scale * buffer_h;
     p.top = (screen_h - p.height) / 2;
     return p;
 }
 
-namespace {
-
-void double_buffer_show()
+void show_scaled(BITMAP *picture, BITMAP *converted, BITMAP *target, int target_w, int target_h)
 {
-    if (!double_buffer || !screen)
-        return;
-    if (settings.vsync)
-        vsync();
-    const buffer_placement p = place_buffer(SCREEN_W, SCREEN_H, double_buffer->w, double_buffer->h);
-    if (p.scale <= 1)
-        blit(double_buffer, screen, 0, 0, 0, p.top, BUFFER_W, BUFFER_H);
+    const buffer_placement p = place_buffer(target_w, target_h, picture->w, picture->h);
+    BITMAP *source = picture;
+    if (converted) {
+        blit(picture, converted, 0, 0, 0, 0, picture->w, picture->h);
+        source = converted;
+    }
+    if (p.scale == 1)
+        blit(source, target, 0, 0, 0, p.top, picture->w, picture->h);
     else
-        stretch_blit(double_buffer, screen, 0, 0, BUFFER_W, BUFFER_H, 0, p.top, SCREEN_W, p.height);
+        stretch_blit(source, target, 0, 0, picture->w, picture->h, 0, p.top, target_w, p.height);
 }
-
-} // namespace
 
 void double_buffer_driver(update_driver *driver)
 {

@@ -7,10 +7,15 @@ void double_buffer_driver(update_driver *driver);
 void page_flip_driver(update_driver *driver);
 void triple_buffer_driver(update_driver *driver);
 
-// Scaling of the 320x200 buffer onto a screen: integer scale and the top row.
+// Scaling of the 320x200 buffer onto a screen: integer scale (at least 1) and the top row.
 struct buffer_placement {
     int scale;
     int top;
     int height;
 };
 buffer_placement place_buffer(int screen_w, int screen_h, int buffer_w, int buffer_h);
+
+// Driver 1's show without the retrace wait: the 8-bit picture scaled onto a target of
+// target_w x target_h. `converted` is a picture-sized bitmap of the target's depth, through
+// which an 8-bit picture is converted with the current palette; null for an 8-bit target.
+void show_scaled(BITMAP *picture, BITMAP *converted, BITMAP *target, int target_w, int target_h);

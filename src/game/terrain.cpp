@@ -18,19 +18,26 @@ constexpr int WALKABLE = 3;  // floor-to-be, only while generating
 constexpr int CLEARINGS = 8;
 constexpr int BORDER = 64;   // bands cover 0..64 and 1983..2047
 
+// A palette entry as a pixel value of the screen: the index itself on an 8-bit screen, the
+// entry's colour in the screen's format on any other.
+int screen_colour(int index)
+{
+    return bitmap_color_depth(screen) == 8 ? index : palette_color[index];
+}
+
 // Row `y` of `rows` done: the bar along the top of the screen grows to the right.
 void show_progress(int y, int rows)
 {
     if (!screen)
         return;
     int w = SCREEN_W;
-    rectfill(screen, y * w / rows, 0, y * w / rows + w / rows, 3, 5);
+    rectfill(screen, y * w / rows, 0, y * w / rows + w / rows, 3, screen_colour(5));
 }
 
 void end_progress()
 {
     if (screen)
-        clear_to_color(screen, 255);
+        clear_to_color(screen, screen_colour(255));
 }
 
 void fill_height_field(BITMAP *height, const noise_generator *noise)

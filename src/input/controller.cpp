@@ -11,13 +11,16 @@
 
 controller *controllers[CONTROLLER_COUNT];
 
-controller *selected_controller()
+int controller_in_use()
 {
     const int id = settings.controller_id;
     // The id comes from an editable file: anything unknown steers with the keyboard.
-    if (id < 0 || id >= CONTROLLER_COUNT)
-        return controllers[0];
-    return controllers[id];
+    return id < 0 || id >= CONTROLLER_COUNT ? 0 : id;
+}
+
+controller *selected_controller()
+{
+    return controllers[controller_in_use()];
 }
 
 controller *controller_create(const controller &kind, const char *config_path)

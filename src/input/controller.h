@@ -43,5 +43,7 @@ controller *create_gamepad_controller(const char *config_path);
 // is ignored.
 void destroy_controller(controller *c, const char *config_path);
 
-// The controller that the controller_id setting selects (the keyboard for unknown ids).
+// The index that the controller_id setting selects: 0 (the keyboard) for unknown ids.
+int controller_in_use();
+// The controller at that index.
 controller *selected_controller();

@@ -63,7 +63,7 @@ void gfx_init()
         if (settings.screen_width == STRETCH_WIDTHS[i])
             set_option_value(&rows[ROW_STRETCH], i);
     set_option_value(&rows[ROW_VSYNC], settings.vsync);
-    set_option_value(&rows[ROW_HUE], settings.hue / HUE_STEP);
+    set_option_value(&rows[ROW_HUE], hue_degrees(settings.hue) / HUE_STEP);
     set_option_value(&rows[ROW_SATURATION], settings.saturation / LEVEL_STEP);
     set_option_value(&rows[ROW_BRIGHTNESS], settings.brightness / LEVEL_STEP);
     set_option_value(&rows[ROW_CONTRAST], settings.contrast / LEVEL_STEP);

@@ -75,7 +75,7 @@ int controls_id() { return STATE_SETUP_CONTROLS; }
 void controls_init()
 {
     menu_init(setup_controls_items);
-    set_option_value(&setup_controls_items[CONTROLLER_ROW], settings.controller_id);
+    set_option_value(&setup_controls_items[CONTROLLER_ROW], controller_in_use());
 }
 int controls_logic() { return menu_next_state(menu_logic(setup_controls_items), STATE_SETUP_CONTROLS, STATE_OPTIONS); }
 void controls_draw(BITMAP *target) { menu_draw(target, setup_controls_items); }

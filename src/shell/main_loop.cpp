@@ -103,8 +103,9 @@ void draw_frame()
         transition_draw(buffer, active_transition);
     else if (current_state != -1)
         states[current_state].draw(buffer);
+    // The buffer holds palette indices in every screen depth: the nearest entries of the palette.
     if (settings.display_framerate)
-        textprintf_ex(buffer, font, 0, 0, makecol(255, 255, 255), makecol(0, 0, 0), "%d FPS",
+        textprintf_ex(buffer, font, 0, 0, makecol8(255, 255, 255), makecol8(0, 0, 0), "%d FPS",
                       frame_counter_fps(fps_counter));
     release_bitmap(buffer);
     if (active_driver.show)

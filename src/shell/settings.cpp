@@ -119,6 +119,10 @@ void load_settings(const char *path)
         settings.screen_width = defaults.screen_width;
     if (settings.screen_height <= 0 || settings.screen_height > MAX_SCREEN_SIDE)
         settings.screen_height = defaults.screen_height;
+    // Only 0 (keyboard) and 1 (gamepad) name a controller; anything else steers with the
+    // keyboard, so that is what the menu shows and what is saved.
+    if (settings.controller_id != 0 && settings.controller_id != 1)
+        settings.controller_id = 0;
 }
 
 namespace {

@@ -40,8 +40,19 @@ inline int volume_level(int volume)
     return volume < 0 ? 0 : volume > 10 ? 10 : volume;
 }
 
+// A hue as the palette uses it: 0 to 360 as they are, anything else wrapped by whole turns
+// (370 is 10, -10 is 350), as the colour conversion treats any angle.
+inline int hue_degrees(int hue)
+{
+    if (hue >= 0 && hue <= 360)
+        return hue;
+    const int wrapped = hue % 360;
+    return wrapped < 0 ? wrapped + 360 : wrapped;
+}
+
 // Reads every key present in the file; absent keys keep their current values. A tick rate
-// outside 1..MAX_LOGIC_FRAMERATE or a screen side outside 1..MAX_SCREEN_SIDE becomes the default.
+// outside 1..MAX_LOGIC_FRAMERATE or a screen side outside 1..MAX_SCREEN_SIDE becomes the default,
+// and a controller_id other than 0 or 1 becomes 0, the keyboard that then steers.
 // Anything but a regular file of at most MAX_SETTINGS_FILE_BYTES reads as no file.
 void load_settings(const char *path);
 // Writes every field, keeping keys the game does not know. At exit the game gives it the path

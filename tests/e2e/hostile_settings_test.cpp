@@ -102,11 +102,13 @@ std::vector<settings_case> cases()
 {
     const std::string max = std::to_string(INT_MAX), min = std::to_string(INT_MIN);
     // Not 1 means a window; a depth the library has no mode for falls back to 16 bits. The
-    // tick rate and the screen sides the program cannot run with become the defaults.
+    // tick rate and the screen sides the program cannot run with become the defaults, and a
+    // controller id that names no controller is the keyboard that steers.
     const std::map<std::string, std::string> refused = {{"GFX/bit_depth", "16"},
                                                         {"GFX/screen_width", "640"},
                                                         {"GFX/screen_height", "480"},
-                                                        {"TIMING/logic_framerate", "100"}};
+                                                        {"TIMING/logic_framerate", "100"},
+                                                        {"CONTROLS/controller_id", "0"}};
     std::string long_lines = "[GFX]\nhue = " + std::string(200000, '9') + "\n" +
                              std::string(1 << 20, 'x') + "\n[" + std::string(100000, 'S') +
                              "]\nvsync = 1\n[TIMING]\nmax_frame_skip = 2\n";

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "game/world.h"
+#include "input/controller.h"
 #include "menu/menu_screens.h"
 #include "menu/title.h"
 #include "menu_fixture.h"
@@ -154,7 +155,9 @@ TEST_F(ScreensTest, GraphicsRowsShowTheSettings)
         {0, 320, 0, 0, 0, 0, 0, 2, {0, 0, 0, 0, 0, 0, 0}},
         {1, 800, 0, 0, 0, 0, 0, 2, {1, 2, 0, 0, 0, 0, 0}},  // 800 is not offered: kept
         {1, 800, 0, 0, 0, 0, 0, 0, {1, 0, 0, 0, 0, 0, 0}},
-        {2, 640, 5, 400, 300, -16, 999, 0, {1, 1, 1, 36, 16, 0, 16}},  // out of range: ends
+        {2, 640, 5, 400, 300, -16, 999, 0, {1, 1, 1, 4, 16, 0, 16}},  // out of range: ends
+        {1, 640, 0, -10, 96, 64, 144, 0, {1, 1, 0, 35, 6, 4, 9}},      // (the hue wraps)
+        {1, 640, 0, 370, 96, 64, 144, 0, {1, 1, 0, 1, 6, 4, 9}},
     };
     for (const auto &c : cases) {
         settings.fullscreen = c.fullscreen;
@@ -170,6 +173,48 @@ TEST_F(ScreensTest, GraphicsRowsShowTheSettings)
             EXPECT_EQ(gfx_settings_items[GFX_FULLSCREEN + r].value, c.rows[r])
                 << gfx_settings_items[GFX_FULLSCREEN + r].caption << " for hue " << c.hue;
     }
+}
+
+namespace {
+
+// Stand-in controllers that count whose binding names the rows ask for.
+int keyboard_names = 0, gamepad_names = 0;
+const char *keyboard_name(controller *, int) { keyboard_names++; return "key"; }
+const char *gamepad_name(controller *, int) { gamepad_names++; return "pad"; }
+
+} // namespace
+
+// A hand-edited controller_id names no controller: the keyboard steers, so the row says
+// "keyboard" and the binding rows show the keyboard's names.
+TEST_F(ScreensTest, UnknownControllerShowsTheKeyboardThatSteers)
+{
+    controller keyboard{}, gamepad{};
+    keyboard.binding_name = keyboard_name;
+    gamepad.binding_name = gamepad_name;
+    controller *saved[CONTROLLER_COUNT] = {controllers[0], controllers[1]};
+    controllers[0] = &keyboard;
+    controllers[1] = &gamepad;
+    BITMAP *target = create_bitmap_ex(8, 320, 200);
+    state controls = make(setup_controls_state);
+    const struct {
+        int id, row;
+        bool keyboard_names;
+    } cases[] = {{2, 0, true}, {-1, 0, true}, {0, 0, true}, {1, 1, false}};
+    for (const auto &c : cases) {
+        settings.controller_id = c.id;
+        keyboard_names = gamepad_names = 0;
+        controls.init();
+        controls.draw(target);
+        EXPECT_EQ(setup_controls_items[1].value, c.row) << c.id;
+        EXPECT_STREQ(setup_controls_items[1].options[setup_controls_items[1].value],
+                     c.keyboard_names ? "keyboard" : "gamepad") << c.id;
+        EXPECT_EQ(keyboard_names > 0, c.keyboard_names) << c.id;
+        EXPECT_EQ(gamepad_names > 0, !c.keyboard_names) << c.id;
+        EXPECT_EQ(selected_controller(), c.keyboard_names ? &keyboard : &gamepad) << c.id;
+    }
+    destroy_bitmap(target);
+    controllers[0] = saved[0];
+    controllers[1] = saved[1];
 }
 
 TEST_F(ScreensTest, OptionRowsWriteTheirSettings)

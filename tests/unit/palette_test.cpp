@@ -61,6 +61,23 @@ TEST(Palette, ContrastZeroGivesOneColour)
         EXPECT_EQ(ramp[i], ramp[0]);
 }
 
+// A hue outside 0..360 wraps by whole turns, as the colour conversion does with any angle.
+TEST(Palette, HueWrapsByWholeTurns)
+{
+    const int cases[][2] = {{370, 10},  {-10, 350}, {360, 360},     {0, 0},          {725, 5},
+                            {-370, 350}, {-360, 0}, {INT_MAX, 127}, {INT_MIN, 232}};
+    for (const auto &c : cases)
+        EXPECT_EQ(hue_degrees(c[0]), c[1]) << c[0];
+
+    // On the palette: 370 gives 10's ramp and -10 gives 350's, not the ends of the range.
+    auto ramp_of = [](int hue) { return ramp_for(hue, 96, 64, 144); };
+    EXPECT_EQ(ramp_of(370), ramp_of(10));
+    EXPECT_NE(ramp_of(370), ramp_of(360));
+    EXPECT_EQ(ramp_of(-10), ramp_of(350));
+    EXPECT_NE(ramp_of(-10), ramp_of(0));
+    settings = default_settings();
+}
+
 // Hand-edited colour settings far outside the menu's ranges: no overflow, and every entry
 // stays a 6-bit colour; no brightness and no contrast leave only black.
 TEST(Palette, ExtremeFileValuesStayInTheSixBitRange)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "config_text.h"
@@ -105,6 +106,25 @@ TEST_F(SettingsTest, RateAndScreenSizesOutsideWhatRunsBecomeTheDefaults)
         EXPECT_EQ(settings.logic_framerate, r.rate) << r.file;
         EXPECT_EQ(settings.screen_width, r.width) << r.file;
         EXPECT_EQ(settings.screen_height, r.height) << r.file;
+    }
+}
+
+// Only 0 and 1 name a controller; any other id steers with the keyboard and is saved as 0.
+TEST_F(SettingsTest, ControllerIdOtherThanZeroOrOneLoadsAndSavesAsTheKeyboard)
+{
+    const struct {
+        const char *value;
+        int loaded;
+    } rows[] = {{"2", 0}, {"-1", 0}, {"99999", 0}, {"1", 1}, {"0", 0}};
+    for (const auto &r : rows) {
+        settings = default_settings();
+        dir.write("allegro.cfg", std::string("[CONTROLS]\ncontroller_id = ") + r.value + "\n");
+        const std::string path = dir.file("allegro.cfg");
+        load_settings(path.c_str());
+        EXPECT_EQ(settings.controller_id, r.loaded) << r.value;
+        save_settings(path.c_str());
+        EXPECT_NE(dir.read("allegro.cfg").find("controller_id = " + std::to_string(r.loaded)),
+                  std::string::npos) << r.value;
     }
 }
 

@@ -97,6 +97,53 @@ TEST_F(TransitionTest, PiecesPartAtTheCentreOneTickAhead)
     destroy_bitmap(target);
 }
 
+TEST_F(TransitionTest, EveryStageAt100And50TicksOpensWithoutShifting)
+{
+    // Each drawn stage against a reference whose halves never pass the centre: the opening
+    // is worked out as the shell's float sum gives it and held to the picture's width.
+    BITMAP *target = create_bitmap_ex(8, 320, 200);
+    for (int rate : {100, 50}) {
+        settings.logic_framerate = rate;
+        const float step = 1.0f / static_cast<float>(rate);
+        transition *t = transition_create(&old_state, &new_state, 0.3f);
+        float elapsed = 0.0f;
+        int stages = 0;
+        bool whole_at_the_end = false;
+        do {
+            const int opening = static_cast<int>((elapsed + step) * 320.0f / 0.3f);
+            const int h = opening / 2 < 160 ? opening / 2 : 160;
+            clear_to_color(target, 255);
+            transition_draw(target, t);
+            for (int x = 0; x < 320; x++)
+                ASSERT_EQ(getpixel(target, x, 100), expected_column(x, h, true, true))
+                    << rate << " ticks/s, stage " << stages << ", h " << h << ", column " << x;
+            whole_at_the_end = h == 160;
+            elapsed += step;
+            stages++;
+        } while (transition_update(t) == 1);
+        // The last stage drawn (before the update that ends it) runs past the width.
+        EXPECT_TRUE(whole_at_the_end) << rate;
+        EXPECT_EQ(stages, rate == 100 ? 31 : 16);
+        transition_destroy(t);
+    }
+    destroy_bitmap(target);
+}
+
+TEST_F(TransitionTest, TheLastStageShowsTheNewPictureWholeOnAnOddWidth)
+{
+    settings.logic_framerate = 100;
+    BITMAP *target = create_bitmap_ex(8, 319, 200);
+    transition *t = transition_create(&old_state, &new_state, 0.3f);
+    for (int i = 0; i < 29; i++)
+        transition_update(t);
+    clear_to_color(target, 255);
+    transition_draw(target, t);
+    for (int x = 0; x < 319; x++)
+        ASSERT_EQ(getpixel(target, x, 0), new_colour(x)) << x;
+    transition_destroy(t);
+    destroy_bitmap(target);
+}
+
 TEST_F(TransitionTest, AMissingPictureLeavesItsPiecesUndrawn)
 {
     settings.logic_framerate = 100;

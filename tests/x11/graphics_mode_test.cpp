@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 #include "display/graphics.h"
 #include "shell/paths.h"
@@ -79,4 +80,49 @@ TEST_F(GraphicsModeTest, MissingDataKeepsTheModeAndReportsSix)
     EXPECT_EQ(setup_graphics(), ERROR_NO_DATA);
     EXPECT_NE(screen, nullptr);
     EXPECT_EQ(game_data, nullptr);
+}
+
+// Whatever depth the screen has, the game draws palette indices into an 8-bit buffer and
+// the screen shows the palette's colours: six bands of colours 0..5, scaled twice.
+TEST_F(GraphicsModeTest, EveryDepthShowsThePaletteColoursOfTheBuffer)
+{
+    const struct {
+        int fullscreen, depth;
+    } cases[] = {{0, 32}, {0, 8}, {1, 32}, {1, 24}, {1, 16}, {1, 15}, {1, 8}};
+    for (const auto &c : cases) {
+        settings.fullscreen = c.fullscreen;
+        settings.bit_depth = c.depth;
+        settings.screen_width = 640;
+        settings.screen_height = c.fullscreen ? 480 : 400;
+        for (int id : {3, 2, 1}) {
+            settings.update_driver_id = id;
+            ASSERT_EQ(setup_graphics(), ERROR_NONE) << c.depth;
+            EXPECT_EQ(bitmap_color_depth(current_buffer()), 8) << c.depth << " driver " << id;
+        }
+        const int depth = bitmap_color_depth(screen);
+        EXPECT_EQ(depth, settings.bit_depth);
+        BITMAP *buffer = current_buffer();
+        ASSERT_EQ(buffer->w, 320);
+        for (int i = 0; i < 6; i++)
+            rectfill(buffer, i * 50, 0, i * 50 + 49, 199, i);
+        active_driver.show();
+
+        PALETTE palette;
+        get_palette(palette);
+        const int top = (SCREEN_H - 400) / 2;
+        for (int i = 0; i < 6; i++) {
+            const int p = getpixel(screen, (i * 50 + 25) * 2, top + 200);
+            const std::string where = "colour " + std::to_string(i) + " at " + std::to_string(depth) +
+                                      " bits, fullscreen " + std::to_string(c.fullscreen);
+            if (depth == 8) {
+                EXPECT_EQ(p, i) << where;
+                continue;
+            }
+            // The palette's 6-bit values, kept to the bits the depth has per channel.
+            const int red_bits = depth <= 16 ? 5 : 6, green_bits = depth == 16 ? 6 : red_bits;
+            EXPECT_EQ(getr_depth(depth, p) >> (8 - red_bits), palette[i].r >> (6 - red_bits)) << where;
+            EXPECT_EQ(getg_depth(depth, p) >> (8 - green_bits), palette[i].g >> (6 - green_bits)) << where;
+            EXPECT_EQ(getb_depth(depth, p) >> (8 - red_bits), palette[i].b >> (6 - red_bits)) << where;
+        }
+    }
 }
