@@ -45,14 +45,14 @@ install: configure-game
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 uninstall:
-	DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -P cmake/uninstall.cmake
+	DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -P dist/uninstall.cmake
 
 run: game
 	@if [ -z "$$DISPLAY" ]; then \
 		echo "No display: DISPLAY is not set. Start the game from a desktop session (or under Xvfb: xvfb-run -a make run)."; \
 		exit 1; \
 	fi
-	cd $(BUILD) && ./kestrawn
+	cd $(BUILD) && "$(CURDIR)/dist/run-game.sh"
 
 test: build sanitize-build
 	cd $(BUILD) && ctest --output-on-failure
