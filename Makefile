@@ -17,7 +17,7 @@ GAME_TARGETS = kestrawn game_dat music_it
 INSTALL_TARGETS = $(GAME_TARGETS) kestrawn_icons
 
 .PHONY: all deps test-deps configure-game game build run install uninstall test \
-	sanitize-build sanitize-test bench demo format soak leaks clean
+	sanitize-build sanitize-test bench survival demo format soak leaks clean
 
 all: build
 
@@ -82,6 +82,14 @@ leaks: sanitize-build
 bench: build
 	@$(BUILD)/bench/kestrawn_bench
 	@bench/whole_program.sh $(BUILD)
+
+# The README's figure for how hard a battle is: SEEDS headless battles, the player driven
+# by the opponents' routine, each at most MINUTES of game time.
+SEEDS ?= 100
+MINUTES ?= 10
+survival: build
+	@cmake --build $(BUILD) -j$(JOBS) --target kestrawn_survival
+	@$(BUILD)/bench/kestrawn_survival $(BUILD)/game.dat $(SEEDS) $(MINUTES)
 
 demo: build
 	@mkdir -p demo
