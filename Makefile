@@ -1,4 +1,5 @@
-# Thin wrappers over CMake. Every target first installs what is missing.
+# Thin wrappers over CMake. Every target first installs what is missing: `make run` and
+# `make install` only what the game needs, the others also what the tests need.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -8,30 +9,56 @@ SANITIZE_FLAGS = -DKESTRAWN_SANITIZE=address,undefined -DKESTRAWN_BENCH=OFF
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # One hour of game time per seed (100 ticks per second).
 SOAK_TICKS ?= 360000
+# make install / uninstall: where the game goes; DESTDIR is put in front of it.
+PREFIX ?= $(HOME)/.local
+DESTDIR ?=
+# What a player needs: the game and its two data files, and for an install its icons.
+GAME_TARGETS = kestrawn game_dat music_it
+INSTALL_TARGETS = $(GAME_TARGETS) kestrawn_icons
 
-.PHONY: all deps build run test sanitize-build sanitize-test bench demo format soak leaks clean
+.PHONY: all deps test-deps configure-game game build run install uninstall test \
+	sanitize-build sanitize-test bench survival demo format soak leaks clean
 
 all: build
 
 deps:
 	@scripts/install-deps
 
-build: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+test-deps:
+	@scripts/install-deps --test
+
+# A tree configured by `make build` keeps its tests; a new one starts without them, so a
+# player's machine needs no test packages.
+configure-game: deps
+	@[ -f $(BUILD)/CMakeCache.txt ] || \
+		cmake -S . -B $(BUILD) -DKESTRAWN_TESTS=OFF -DKESTRAWN_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+
+game: configure-game
+	@cmake --build $(BUILD) -j$(JOBS) --target $(GAME_TARGETS)
+
+build: test-deps
+	@cmake -S . -B $(BUILD) -DKESTRAWN_TESTS=ON -DKESTRAWN_BENCH=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS)
 
-run: build
+install: configure-game
+	@cmake --build $(BUILD) -j$(JOBS) --target $(INSTALL_TARGETS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -P dist/uninstall.cmake
+
+run: game
 	@if [ -z "$$DISPLAY" ]; then \
 		echo "No display: DISPLAY is not set. Start the game from a desktop session (or under Xvfb: xvfb-run -a make run)."; \
 		exit 1; \
 	fi
-	cd $(BUILD) && ./kestrawn
+	cd $(BUILD) && "$(CURDIR)/dist/run-game.sh"
 
 test: build sanitize-build
 	cd $(BUILD) && ctest --output-on-failure
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -R '^unit$$'
 
-sanitize-build: deps
+sanitize-build: test-deps
 	@cmake -S . -B $(SANITIZE_BUILD) $(SANITIZE_FLAGS) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j$(JOBS) --target unit_tests
 
@@ -55,6 +82,14 @@ leaks: sanitize-build
 bench: build
 	@$(BUILD)/bench/kestrawn_bench
 	@bench/whole_program.sh $(BUILD)
+
+# The README's figure for how hard a battle is: SEEDS headless battles, the player driven
+# by the opponents' routine, each at most MINUTES of game time.
+SEEDS ?= 100
+MINUTES ?= 10
+survival: build
+	@cmake --build $(BUILD) -j$(JOBS) --target kestrawn_survival
+	@$(BUILD)/bench/kestrawn_survival $(BUILD)/game.dat $(SEEDS) $(MINUTES)
 
 demo: build
 	@mkdir -p demo

@@ -87,16 +87,20 @@ game::game(const xvfb &x, const options &o) : x_(x)
 {
     char pattern[] = "/tmp/kestrawn-e2e-XXXXXX";
     dir = mkdtemp(pattern);
+    shot_dir = o.shot_dir.empty() ? dir : o.shot_dir;
     const fs::path build = KESTRAWN_BUILD_DIR;
-    fs::copy_file(build / "kestrawn", dir / "kestrawn");
-    if (o.data_bytes)
-        std::ofstream(dir / "game.dat", std::ios::binary) << *o.data_bytes;
-    else if (o.with_data)
-        fs::copy_file(build / "game.dat", dir / "game.dat");
-    if (o.music_bytes)
-        std::ofstream(dir / "music.it", std::ios::binary) << *o.music_bytes;
-    else if (o.with_music)
-        fs::copy_file(build / "music.it", dir / "music.it");
+    const bool copy_game = o.program.empty();
+    if (copy_game) {
+        fs::copy_file(build / "kestrawn", dir / "kestrawn");
+        if (o.data_bytes)
+            std::ofstream(dir / "game.dat", std::ios::binary) << *o.data_bytes;
+        else if (o.with_data)
+            fs::copy_file(build / "game.dat", dir / "game.dat");
+        if (o.music_bytes)
+            std::ofstream(dir / "music.it", std::ios::binary) << *o.music_bytes;
+        else if (o.with_music)
+            fs::copy_file(build / "music.it", dir / "music.it");
+    }
     if (!o.config.empty())
         std::ofstream(dir / "allegro.cfg") << o.config;
     fs::create_directories(dir / "bin");  // a PATH without xmessage: errors go to stderr
@@ -111,7 +115,8 @@ game::game(const xvfb &x, const options &o) : x_(x)
     }
 
     // Permissions do not hold back root: a read-only run then goes as the unprivileged user.
-    const bool drop_root = (o.read_only_dir || o.read_only_config) && geteuid() == 0;
+    const bool drop_root =
+        (o.read_only_dir || o.read_only_config || o.unprivileged) && geteuid() == 0;
     for (const char *name : {"stdout.txt", "stderr.txt"}) {
         std::ofstream(dir / name).flush();
         fs::permissions(dir / name, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
@@ -128,9 +133,12 @@ game::game(const xvfb &x, const options &o) : x_(x)
     else
         fs::permissions(dir, drop_root ? fs::perms::all : read_enter | fs::perms::owner_write);
     const std::vector<std::string> wrapper = o.wrapper;
+    const std::string program = copy_game ? (dir / "kestrawn").string() : o.program;
+    const auto environment = o.environment;
 
     pid_ = fork();
     if (pid_ == 0) {
+        setpgid(0, 0);  // one group: a launcher and the game it started are stopped together
         if (chdir(dir.c_str()) != 0)
             _exit(126);
         int out = open((dir / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -145,8 +153,10 @@ game::game(const xvfb &x, const options &o) : x_(x)
             setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + alsa_conf).c_str(), 1);
         else
             setenv("ALSA_CONFIG_PATH", "/nonexistent-alsa.conf", 1);
+        for (const auto &[name, value] : environment)
+            setenv(name.c_str(), value.c_str(), 1);
         std::vector<std::string> args = wrapper;
-        args.push_back((dir / "kestrawn").string());
+        args.push_back(program);
         std::vector<char *> argv;
         for (std::string &a : args)
             argv.push_back(a.data());
@@ -156,12 +166,17 @@ game::game(const xvfb &x, const options &o) : x_(x)
     }
 }
 
+void game::kill_all()
+{
+    kill(-pid_, SIGKILL);
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+}
+
 game::~game()
 {
-    if (running()) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
+    if (running())
+        kill_all();
     std::error_code ignored;
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
     if (!std::getenv("KESTRAWN_KEEP_E2E"))
@@ -236,25 +251,25 @@ BITMAP *game::screenshot(PALETTE palette)
     std::snprintf(name, sizeof name, "SHOT%04d.TGA", shots_taken);
     // The game samples F12 once per tick; a starved machine may miss a press, so press
     // again when no file came.
-    for (int attempt = 0; attempt < 3 && !fs::exists(dir / name); attempt++) {
+    for (int attempt = 0; attempt < 3 && !fs::exists(shot_dir / name); attempt++) {
         hold("F12", 150ms);
         const auto end = std::chrono::steady_clock::now() + 1500ms;
-        while (std::chrono::steady_clock::now() < end && !fs::exists(dir / name))
+        while (std::chrono::steady_clock::now() < end && !fs::exists(shot_dir / name))
             std::this_thread::sleep_for(20ms);
     }
     std::this_thread::sleep_for(100ms);  // let the write finish
-    if (!fs::exists(dir / name))
+    if (!fs::exists(shot_dir / name))
         return nullptr;
     shots_taken++;
     last_shot = name;
     PALETTE ignored;
-    return load_bitmap((dir / name).c_str(), palette ? palette : ignored);
+    return load_bitmap((shot_dir / name).c_str(), palette ? palette : ignored);
 }
 
 void game::keep_png(const std::string &tga, const std::string &png_name)
 {
     // TGA rows run bottom-up; -auto-orient turns them the right way up.
-    run("convert '" + (dir / tga).string() + "' -auto-orient '" +
+    run("convert '" + (shot_dir / tga).string() + "' -auto-orient '" +
         (artefact_dir() / png_name).string() +
         "' >/dev/null 2>&1");
 }
@@ -269,8 +284,7 @@ int game::wait_exit(std::chrono::milliseconds timeout)
             break;
         std::this_thread::sleep_for(20ms);
     }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    kill_all();
     status_ = -2;
     return -1;
 }

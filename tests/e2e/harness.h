@@ -55,6 +55,12 @@ struct options {
     std::vector<std::string> wrapper;  // runs the program under this command, full path first
     // Runs with the scratch directory before the program starts: special files, many files.
     std::function<void(const fs::path &dir)> prepare;
+    // Starts this program (full path, e.g. an installed launcher) with the scratch directory
+    // as its current directory instead of a copy of the game there; nothing is copied.
+    std::string program;
+    std::vector<std::pair<std::string, std::string>> environment;  // set last (PATH too)
+    fs::path shot_dir;          // where screenshots land; empty: the scratch directory
+    bool unprivileged = false;  // as root, run as nobody so that file permissions hold
 };
 
 // The program running in its own scratch directory.
@@ -81,6 +87,7 @@ public:
     pid_t pid() const { return pid_; }
 
     fs::path dir;
+    fs::path shot_dir;  // where the program writes its screenshots
     std::string stderr_text();
     std::string read(const std::string &name);
     bool has(const std::string &name) { return fs::exists(dir / name); }
@@ -92,6 +99,7 @@ private:
     pid_t pid_ = -1;
     int status_ = -1;
     std::string window_;
+    void kill_all();  // the program and whatever it started
 };
 
 // Where PNG copies of screenshots are kept for people to look at.

@@ -1,0 +1,90 @@
+// How hard the battle is: headless battles in which the player is driven by the opponents'
+// own decision routine, one per seed, each until the player dies, wins or the time runs
+// out. Prints each battle and the median time survived. make survival runs it.
+// Usage: kestrawn_survival GAME.DAT [SEEDS] [MINUTES]
+#include <allegro.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "display/data_objects.h"
+#include "display/graphics.h"
+#include "game/battle_runner.h"
+#include "game/world.h"
+#include "shell/angles.h"
+#include "shell/settings.h"
+
+namespace {
+
+struct outcome {
+    double seconds;  // game time survived (or played, for a win or the time limit)
+    int result;      // world::game_over: 0 still running at the limit, 1 lost, 2 won
+    int kills;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s GAME.DAT [SEEDS] [MINUTES]\n", argv[0]);
+        return 2;
+    }
+    const int seeds = argc > 2 ? std::atoi(argv[2]) : 100;
+    const int minutes = argc > 3 ? std::atoi(argv[3]) : 10;
+    if (seeds <= 0 || minutes <= 0) {
+        std::fprintf(stderr, "%s: SEEDS and MINUTES must be positive\n", argv[0]);
+        return 2;
+    }
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    settings = default_settings();
+    build_angle_tables();
+    game_data = battle_load_data(argv[1]);
+    small_font = static_cast<FONT *>(game_data[OBJ_SMALL_FONT].dat);
+    large_font = static_cast<FONT *>(game_data[OBJ_LARGE_FONT].dat);
+
+    const int tick_limit = minutes * 60 * settings.logic_framerate;
+    std::vector<outcome> outcomes;
+    std::printf("seed  seconds  result   kills\n");
+    for (int seed = 1; seed <= seeds; seed++) {
+        battle b{};
+        if (!battle_start(&b, static_cast<unsigned>(seed), PILOT_OPPONENT)) {
+            std::fprintf(stderr, "%s: seed %d: no world\n", argv[0], seed);
+            return 1;
+        }
+        while (b.tick < tick_limit && b.w->game_over == 0)
+            battle_step(&b);
+        const outcome o{static_cast<double>(b.tick) / settings.logic_framerate, b.w->game_over,
+                        b.w->actors[0].kills};
+        battle_end(&b);
+        outcomes.push_back(o);
+        std::printf("%4d  %7.1f  %-7s  %5d\n", seed, o.seconds,
+                    o.result == 1 ? "lost" : o.result == 2 ? "won" : "running", o.kills);
+    }
+
+    std::vector<double> survived, kills;
+    int lost = 0, won = 0;
+    for (const outcome &o : outcomes) {
+        survived.push_back(o.seconds);
+        kills.push_back(o.kills);
+        lost += o.result == 1;
+        won += o.result == 2;
+    }
+    std::printf("%d battles: %d lost, %d won, %d still running after %d minutes\n", seeds, lost,
+                won, seeds - lost - won, minutes);
+    std::printf("median time survived: %.1f s (shortest %.1f s, longest %.1f s); median kills %.1f of 64\n",
+                median(survived), *std::min_element(survived.begin(), survived.end()),
+                *std::max_element(survived.begin(), survived.end()), median(kills));
+    battle_free_data(game_data);
+    return 0;
+}
