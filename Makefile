@@ -8,8 +8,11 @@ SANITIZE_FLAGS = -DKESTRAWN_SANITIZE=address,undefined -DKESTRAWN_BENCH=OFF
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # One hour of game time per seed (100 ticks per second).
 SOAK_TICKS ?= 360000
+# Mutated copies of each of music.it and game.dat; failing cases are kept in fuzz-failures/.
+FUZZ_CASES ?= 20000
+FUZZ_SEED ?= 1
 
-.PHONY: all deps build run test sanitize-build sanitize-test bench demo format soak leaks clean
+.PHONY: all deps build run test sanitize-build sanitize-test bench demo format soak leaks fuzz clean
 
 all: build
 
@@ -51,6 +54,9 @@ leaks: sanitize-build
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
 		ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
 		tests/e2e_tests --gtest_filter='Tour.*:Faults.*'
+
+fuzz: build
+	$(BUILD)/tests/kestrawn_fuzz --cases $(FUZZ_CASES) --seed $(FUZZ_SEED) --keep $(CURDIR)/fuzz-failures
 
 bench: build
 	@$(BUILD)/bench/kestrawn_bench

@@ -29,7 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int TIME_LIMIT_S = 10;
 constexpr rlim_t MEMORY_LIMIT = 1024UL << 20;
 constexpr int RENDER_RATE = 22050;
 constexpr int RENDER_SECONDS = 1;
@@ -105,13 +104,16 @@ int load_data(const std::string &path, bool checked)
     return STATUS_LOADED;
 }
 
-void limit_child()
+void limit_child(int seconds)
 {
+#if !defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer's shadow memory is far larger than any limit worth setting.
     const rlimit memory{MEMORY_LIMIT, MEMORY_LIMIT};
     setrlimit(RLIMIT_AS, &memory);
+#endif
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
-    alarm(TIME_LIMIT_S);
+    alarm(static_cast<unsigned>(seconds));
 }
 
 } // namespace
@@ -135,7 +137,7 @@ const char *name_of(outcome o)
     return "?";
 }
 
-outcome run_case(kind k, const std::string &bytes, bool checked, long *peak_kib)
+outcome run_case(kind k, const std::string &bytes, bool checked, long *peak_kib, int seconds)
 {
     char pattern[] = "/tmp/kestrawn-fuzz-XXXXXX";
     const fs::path root = mkdtemp(pattern);
@@ -148,7 +150,7 @@ outcome run_case(kind k, const std::string &bytes, bool checked, long *peak_kib)
     if (pid == 0) {
         if (chdir(work.c_str()) != 0)
             _exit(99);
-        limit_child();
+        limit_child(seconds);
         // The game's message on a refused module is expected; keep the run's output readable.
         std::freopen("/dev/null", "w", stderr);
         const int status = k == kind::module ? play_module(input, checked) : load_data(input, checked);

@@ -23,6 +23,7 @@ const char *name_of(outcome o);
 
 // `checked` false skips the game's check and hands the file to the library directly, to
 // show what the check keeps away.
-outcome run_case(kind k, const std::string &bytes, bool checked, long *peak_kib = nullptr);
+// A case over `seconds` is taken to hang.
+outcome run_case(kind k, const std::string &bytes, bool checked, long *peak_kib = nullptr, int seconds = 10);
 
 } // namespace fuzz
