@@ -52,6 +52,7 @@ struct options {
     bool read_only_dir = false;     // the program may not create or change any file there
     bool read_only_config = false;  // allegro.cfg may be read but not written
     std::vector<std::string> wrapper;  // runs the program under this command, full path first
+    std::vector<std::string> fifos;    // names made FIFOs in the scratch directory, in place of files
 };
 
 // The program running in its own scratch directory.

@@ -82,8 +82,9 @@ TEST(ModuleCheck, CutsAtEveryStructureBoundaryAreRefused)
     const std::string good = built_module();
     for (size_t at : layout::module_map(good).boundaries) {
         for (size_t cut : {at - 1, at, at + 1}) {
-            if (cut < good.size())
+            if (cut < good.size()) {
                 EXPECT_NE(module_fault(good.substr(0, cut)), nullptr) << "cut at " << cut;
+            }
         }
     }
 }
