@@ -139,8 +139,9 @@ const char *name_of(outcome o)
 
 outcome run_case(kind k, const std::string &bytes, bool checked, long *peak_kib, int seconds)
 {
-    char pattern[] = "/tmp/kestrawn-fuzz-XXXXXX";
-    const fs::path root = mkdtemp(pattern);
+    // Memory-backed when the machine has it: every case writes a whole file.
+    std::string pattern = fs::is_directory("/dev/shm") ? "/dev/shm/kestrawn-fuzz-XXXXXX" : "/tmp/kestrawn-fuzz-XXXXXX";
+    const fs::path root = mkdtemp(pattern.data());
     const fs::path work = root / "cwd", input = root / (k == kind::module ? "music.it" : "game.dat");
     fs::create_directory(work);
     std::ofstream(input, std::ios::binary) << bytes;
