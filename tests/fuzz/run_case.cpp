@@ -98,6 +98,8 @@ int load_data(const std::string &path, bool checked)
         game_data = load_datafile(data_path);
         if (!game_data_is_complete(game_data))
             return STATUS_LIBRARY_REFUSED;
+        small_font = static_cast<FONT *>(game_data[OBJ_SMALL_FONT].dat);
+        large_font = static_cast<FONT *>(game_data[OBJ_LARGE_FONT].dat);
     }
     draw_data();
     unload_game_data();
