@@ -26,7 +26,13 @@ void expect_faults_shown(fuzz::kind kind, const std::vector<hostile::fixture> &f
     for (const hostile::fixture &f : fixtures) {
         SCOPED_TRACE(f.name);
         if (!f.unchecked.empty()) {
-            EXPECT_EQ(fuzz::name_of(fuzz::run_case(kind, f.bytes, false, nullptr, HANG_SECONDS)), f.unchecked);
+            const fuzz::outcome unchecked = fuzz::run_case(kind, f.bytes, false, nullptr, HANG_SECONDS);
+#if defined(__SANITIZE_ADDRESS__)
+            // The sanitizer's runtime meets the libraries' faults its own way: an exit, a slow report.
+            EXPECT_TRUE(fuzz::is_failure(unchecked)) << fuzz::name_of(unchecked);
+#else
+            EXPECT_EQ(fuzz::name_of(unchecked), f.unchecked);
+#endif
             shown++;
         }
         EXPECT_EQ(fuzz::run_case(kind, f.bytes, true, nullptr, HANG_SECONDS), fuzz::outcome::refused);
