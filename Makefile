@@ -16,8 +16,12 @@ DESTDIR ?=
 GAME_TARGETS = kestrawn game_dat music_it
 INSTALL_TARGETS = $(GAME_TARGETS) kestrawn_icons
 
+# Mutated copies of each of music.it and game.dat; failing cases are kept in fuzz-failures/.
+FUZZ_CASES ?= 20000
+FUZZ_SEED ?= 1
+
 .PHONY: all deps test-deps configure-game game build run install uninstall test \
-	sanitize-build sanitize-test bench survival demo format soak leaks clean
+	sanitize-build sanitize-test bench survival demo format soak leaks fuzz clean
 
 all: build
 
@@ -78,6 +82,9 @@ leaks: sanitize-build
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
 		ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
 		tests/e2e_tests --gtest_filter='Tour.*:Faults.*'
+
+fuzz: build
+	$(BUILD)/tests/kestrawn_fuzz --cases $(FUZZ_CASES) --seed $(FUZZ_SEED) --keep $(CURDIR)/fuzz-failures
 
 bench: build
 	@$(BUILD)/bench/kestrawn_bench

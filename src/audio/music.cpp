@@ -3,8 +3,14 @@
 
 #include <allegro.h>
 #include <aldumb.h>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include <sys/stat.h>
+
+#include "audio/module_check.h"
+#include "shell/regular_file.h"
 #include "shell/settings.h"
 
 const int tune_start_orders[TUNE_COUNT] = {0, 1, 4, 8, 9, 10};
@@ -28,8 +34,25 @@ float music_level()
 void music_load(const char *path)
 {
     atexit(&dumb_exit);
-    dumb_register_stdfiles();
-    music_module = dumb_load_it(path);
+    music_module = nullptr;
+    // The library trusts the module: it is read once, checked, and loaded from memory, so
+    // what was checked is what gets loaded.
+    std::string bytes;
+    if (read_regular_file(path, MAX_MODULE_SIZE, bytes) != file_state::readable) {
+        struct stat st;
+        if (stat(path, &st) == 0)  // there, but a FIFO, a device, a directory or huge
+            std::fprintf(stderr, "%s: not used, not a plain file of a module's size\n", path);
+        return;
+    }
+    if (const char *fault = module_fault(bytes)) {
+        std::fprintf(stderr, "%s: not used, the module is damaged (%s)\n", path, fault);
+        return;
+    }
+    DUMBFILE *f = dumbfile_open_memory(bytes.data(), static_cast<long>(bytes.size()));
+    if (!f)
+        return;
+    music_module = dumb_read_it(f);
+    dumbfile_close(f);
 }
 
 void music_play(int tune)

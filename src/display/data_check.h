@@ -2,6 +2,7 @@
 // every count and size in the file and crashes on a truncated or damaged one.
 #pragma once
 
-// True when the file (packed or not) holds a datafile whose object counts, properties and
-// chunk sizes all fit in what the file holds. Says nothing about what the objects are.
+// True when the path names a plain file of a sane size (packed or not) holding a datafile
+// whose counts, properties and chunk sizes all fit in what the file holds, and whose objects
+// are 8-bit pictures, fonts and 8- or 16-bit samples each agreeing with its chunk's bytes.
 bool data_file_is_sound(const char *path);

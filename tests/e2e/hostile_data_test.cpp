@@ -5,6 +5,7 @@
 #include <random>
 
 #include "harness.h"
+#include "hostile_fixtures.h"
 
 using namespace e2e;
 
@@ -102,5 +103,104 @@ TEST(HostileData, BadMusicModuleLeavesASilentGame)
         g.key("Escape");
         EXPECT_EQ(g.wait_exit(), 0) << g.read("stdout.txt") << g.stderr_text();
         EXPECT_TRUE(g.has("allegro.cfg"));
+    }
+}
+
+namespace {
+
+// Starts the game, goes from the title to the menu and quits: the run of a silent game.
+void expect_silent_game_that_quits(game &g)
+{
+    ASSERT_TRUE(g.wait_window()) << g.stderr_text();
+    std::this_thread::sleep_for(1500ms);  // the title tune would be playing now
+    EXPECT_TRUE(g.running());
+    g.key("space");
+    std::this_thread::sleep_for(700ms);
+    BITMAP *menu = g.screenshot();
+    EXPECT_NE(menu, nullptr) << "the menu runs";
+    if (menu)
+        destroy_bitmap(menu);
+    g.key("Escape");
+    EXPECT_EQ(g.wait_exit(), 0) << g.read("stdout.txt") << g.stderr_text();
+}
+
+// What the game left in its directory beside what the run put there and its own files.
+std::vector<std::string> strangers(game &g)
+{
+    std::vector<std::string> found;
+    for (const auto &entry : fs::directory_iterator(g.dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "kestrawn" && name != "game.dat" && name != "music.it" && name != "allegro.cfg" &&
+            name != "bin" && name != "stdout.txt" && name != "stderr.txt" && name.find("SHOT") != 0)
+            found.push_back(name);
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(HostileData, EveryFaultOfTheDataLoaderEndsWithTheMessage)
+{
+    const std::string good = file_bytes(fs::path(KESTRAWN_BUILD_DIR) / "game.dat");
+    xvfb x;
+    ASSERT_TRUE(x.ok());
+    for (const hostile::fixture &f : hostile::data_fixtures(good)) {
+        if (f.unchecked.empty())
+            continue;  // the faults the loader shows; the headless tests take the rest
+        SCOPED_TRACE(f.name);
+        options o;
+        o.data_bytes = &f.bytes;
+        game g(x, o);
+        EXPECT_EQ(g.wait_exit(), 1);
+        const std::string said = g.read("stdout.txt") + g.stderr_text();
+        EXPECT_NE(said.find("Error: can't load data"), std::string::npos) << said;
+    }
+}
+
+TEST(HostileData, EveryFaultOfTheModuleLibraryLeavesASilentGame)
+{
+    const std::string good = file_bytes(fs::path(KESTRAWN_BUILD_DIR) / "music.it");
+    xvfb x;
+    ASSERT_TRUE(x.ok());
+    for (const hostile::fixture &f : hostile::module_fixtures(good)) {
+        if (f.unchecked.empty() && f.name != "huge sample length")
+            continue;
+        SCOPED_TRACE(f.name);
+        options o;
+        o.music_bytes = &f.bytes;
+        game g(x, o);
+        expect_silent_game_that_quits(g);
+        // One line of ours; the sound library may add its own when there is no card.
+        const std::string said = g.stderr_text();
+        std::istringstream lines(said);
+        int about_music = 0;
+        for (std::string line; std::getline(lines, line);)
+            about_music += line.find("music.it") != std::string::npos;
+        EXPECT_EQ(about_music, 1) << said;
+        EXPECT_EQ(strangers(g), std::vector<std::string>{}) << "no file written, no dupentry.txt";
+    }
+}
+
+TEST(HostileData, AFifoInPlaceOfAFileDoesNotHang)
+{
+    xvfb x;
+    ASSERT_TRUE(x.ok());
+    {
+        SCOPED_TRACE("game.dat");
+        options o;
+        o.with_data = false;
+        o.fifos = {"game.dat"};
+        game g(x, o);
+        EXPECT_EQ(g.wait_exit(), 1);
+        const std::string said = g.read("stdout.txt") + g.stderr_text();
+        EXPECT_NE(said.find("Error: can't load data"), std::string::npos) << said;
+    }
+    {
+        SCOPED_TRACE("music.it");
+        options o;
+        o.with_music = false;
+        o.fifos = {"music.it"};
+        game g(x, o);
+        expect_silent_game_that_quits(g);
     }
 }

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "display/data_check.h"
 #include "display/graphics.h"
+#include "hostile_fixtures.h"
 #include "shell/paths.h"
 #include "temp_dir.h"
 
@@ -107,4 +111,51 @@ TEST(DataCheck, SoundFilesPassTheCheck)
     std::snprintf(data_path, PATH_SIZE, "%s", dir.file("game.dat").c_str());
     EXPECT_EQ(load_game_data(), ERROR_NONE);
     unload_game_data();
+}
+
+TEST(DataCheck, ObjectsTheirLoadersWouldMisreadAreRefused)
+{
+    temp_dir dir;
+    for (const hostile::fixture &f : hostile::data_fixtures(built_data())) {
+        SCOPED_TRACE(f.name);
+        dir.write("game.dat", f.bytes);
+        EXPECT_FALSE(data_file_is_sound(dir.file("game.dat").c_str()));
+        std::snprintf(data_path, PATH_SIZE, "%s", dir.file("game.dat").c_str());
+        EXPECT_EQ(load_game_data(), ERROR_NO_DATA);
+        EXPECT_EQ(game_data, nullptr);
+    }
+}
+
+TEST(DataCheck, ANestedDataFileIsCheckedLikeTheOuterOne)
+{
+    // Object 39 (never read) replaced by a nested data file holding the first picture.
+    const std::string good = built_data();
+    const layout::file_map map = layout::data_map(good);
+    const size_t bitmap = map.bitmaps[0], spare = map.bitmaps[37];
+    std::string inner = big_endian(1) + good.substr(bitmap - 12, 12 + 262);
+    const std::string with_nested = good.substr(0, spare - 12) + "FILE" + big_endian(inner.size()) +
+                                    big_endian(inner.size()) + inner +
+                                    good.substr(spare + layout::be(good, spare - 8, 4));
+    temp_dir dir;
+    dir.write("game.dat", with_nested);
+    EXPECT_TRUE(data_file_is_sound(dir.file("game.dat").c_str()));
+    std::snprintf(data_path, PATH_SIZE, "%s", dir.file("game.dat").c_str());
+    EXPECT_EQ(load_game_data(), ERROR_NONE);
+    unload_game_data();
+}
+
+TEST(DataCheck, OnlyAPlainFileOfSaneSizeIsOpened)
+{
+    temp_dir dir;
+    ASSERT_EQ(mkfifo(dir.file("fifo.dat").c_str(), 0644), 0);  // would block the library's open
+    std::filesystem::create_directory(dir.path / "directory.dat");
+    std::filesystem::create_symlink("/dev/zero", dir.path / "zero.dat");
+    // Sound content followed by a sparse stretch far beyond any data file of the game.
+    dir.write("huge.dat", built_data());
+    std::filesystem::resize_file(dir.path / "huge.dat", 64L << 20 | 1);
+    for (const char *name : {"fifo.dat", "directory.dat", "zero.dat", "huge.dat"}) {
+        EXPECT_FALSE(data_file_is_sound(dir.file(name).c_str())) << name;
+        std::snprintf(data_path, PATH_SIZE, "%s", dir.file(name).c_str());
+        EXPECT_EQ(load_game_data(), ERROR_NO_DATA) << name;
+    }
 }

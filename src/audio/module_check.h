@@ -1,0 +1,11 @@
+// A look at music.it before the module library sees it: that library trusts the file and
+// crashes, hangs, exits or writes files on some damaged ones.
+#pragma once
+
+#include <string>
+
+constexpr long MAX_MODULE_SIZE = 32L << 20;  // bytes; far beyond the game's module
+
+// Null when `bytes` hold a sample-mode IT module of our own writer's kind whose every count,
+// offset, sample and pattern is within bounds; otherwise why it is refused.
+const char *module_fault(const std::string &bytes);

@@ -1,0 +1,130 @@
+// The fuzzer: mutates the built music.it and game.dat and runs every case through the
+// game's checks and loaders; a crash, hang, exit or file written fails the run, and the case
+// is kept. `--raw FILE module|data` gives one file to the libraries without the checks.
+#include <allegro.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "mutate.h"
+#include "run_case.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct arguments {
+    long cases = 300;  // per file
+    unsigned seed = 1;
+    std::string keep = "fuzz-failures";
+    std::string music = KESTRAWN_BUILD_DIR "/music.it";
+    std::string data = KESTRAWN_BUILD_DIR "/game.dat";
+    std::string raw_file, raw_kind;
+    bool checked_raw = false;
+};
+
+std::string file_bytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs `cases` mutations of one file; returns the number of failures.
+long fuzz_file(fuzz::kind kind, const std::string &good, const arguments &args)
+{
+    const char *label = kind == fuzz::kind::module ? "music.it" : "game.dat";
+    const layout::file_map map = kind == fuzz::kind::module ? layout::module_map(good) : layout::data_map(good);
+    std::mt19937 random(args.seed * 2 + (kind == fuzz::kind::module ? 0 : 1));
+    std::map<fuzz::outcome, long> counts;
+    long failures = 0, peak_kib = 0;
+    const auto start = std::chrono::steady_clock::now();
+
+    // The file as built must load.
+    if (fuzz::run_case(kind, good, true) != fuzz::outcome::loaded) {
+        std::printf("%s: the unchanged file does not load\n", label);
+        return 1;
+    }
+    for (long i = 0; i < args.cases; i++) {
+        std::string what;
+        const std::string bytes = fuzz::mutate(good, map, random, what);
+        long kib = 0;
+        const fuzz::outcome result = fuzz::run_case(kind, bytes, true, &kib);
+        counts[result]++;
+        if (kib > peak_kib)
+            peak_kib = kib;
+        if (fuzz::is_failure(result)) {
+            failures++;
+            fs::create_directories(args.keep);
+            const std::string name = args.keep + "/" + label + "." + std::to_string(args.seed) + "." + std::to_string(i);
+            std::ofstream(name, std::ios::binary) << bytes;
+            std::printf("%s case %ld (%s): %s, kept as %s\n", label, i, what.c_str(), fuzz::name_of(result),
+                        name.c_str());
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%s: %ld cases in %.1f s, seed %u:", label, args.cases, seconds, args.seed);
+    for (const auto &[result, n] : counts)
+        std::printf(" %s %ld,", fuzz::name_of(result), n);
+    std::printf(" largest child %ld MiB, %ld failures\n", peak_kib / 1024, failures);
+    return failures;
+}
+
+bool parse(int argc, char **argv, arguments &args)
+{
+    for (int i = 1; i < argc; i++) {
+        const std::string a = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (a == "--cases" && has_value)
+            args.cases = std::atol(argv[++i]);
+        else if (a == "--seed" && has_value)
+            args.seed = static_cast<unsigned>(std::atol(argv[++i]));
+        else if (a == "--keep" && has_value)
+            args.keep = argv[++i];
+        else if (a == "--music" && has_value)
+            args.music = argv[++i];
+        else if (a == "--data" && has_value)
+            args.data = argv[++i];
+        else if ((a == "--raw" || a == "--one") && i + 2 < argc) {
+            args.checked_raw = a == "--one";
+            args.raw_file = argv[++i];
+            args.raw_kind = argv[++i];
+        } else
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    arguments args;
+    if (!parse(argc, argv, args)) {
+        std::fprintf(stderr,
+                     "usage: %s [--cases N] [--seed S] [--keep DIR] [--music FILE] [--data FILE]\n"
+                     "       %s --raw|--one FILE module|data\n",
+                     argv[0], argv[0]);
+        return 2;
+    }
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
+        return 2;
+    if (!args.raw_file.empty()) {
+        const fuzz::kind kind = args.raw_kind == "module" ? fuzz::kind::module : fuzz::kind::data;
+        const fuzz::outcome result = fuzz::run_case(kind, file_bytes(args.raw_file), args.checked_raw);
+        std::printf("%s: %s\n", args.raw_file.c_str(), fuzz::name_of(result));
+        return fuzz::is_failure(result) ? 1 : 0;
+    }
+    long failures = fuzz_file(fuzz::kind::module, file_bytes(args.music), args);
+    failures += fuzz_file(fuzz::kind::data, file_bytes(args.data), args);
+    return failures ? 1 : 0;
+}

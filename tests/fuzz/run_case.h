@@ -1,0 +1,29 @@
+// One case of the fuzzer: a file given to the game's own loading code in a child process
+// with a time and memory limit, in an empty working directory that must stay empty.
+#pragma once
+
+#include <string>
+
+namespace fuzz {
+
+enum class kind { module, data };
+
+enum class outcome {
+    refused,         // the check turned it away
+    library_refused, // the check passed it, the library or the game's completeness check did not
+    loaded,          // loaded and used: every tune rendered, every object drawn
+    crashed,         // a signal
+    hung,            // over the time limit
+    exited,          // an exit with a status of its own, from inside a library
+    wrote_files,     // something appeared in the working directory
+};
+
+bool is_failure(outcome o);
+const char *name_of(outcome o);
+
+// `checked` false skips the game's check and hands the file to the library directly, to
+// show what the check keeps away.
+// A case over `seconds` is taken to hang.
+outcome run_case(kind k, const std::string &bytes, bool checked, long *peak_kib = nullptr, int seconds = 10);
+
+} // namespace fuzz
