@@ -34,7 +34,8 @@ constexpr unsigned SAMPLE_FLAGS_ALLOWED = 1 | 2 | 16 | 32 | 64 | 128;
 
 // Pattern commands our writer uses (letters from A = 1).
 enum { CMD_SPEED = 1, CMD_JUMP = 2, CMD_BREAK = 3, CMD_VOLUME_SLIDE = 4, CMD_PORTA_DOWN = 5,
-       CMD_PORTA_UP = 6, CMD_TONE_PORTA = 7, CMD_VIBRATO = 8, CMD_ARPEGGIO = 10, CMD_TEMPO = 20 };
+       CMD_PORTA_UP = 6, CMD_TONE_PORTA = 7, CMD_VIBRATO = 8, CMD_ARPEGGIO = 10, CMD_TEMPO = 20,
+       CMD_GLOBAL_VOLUME = 22 };
 
 struct module_bytes {
     const std::string &bytes;
@@ -183,6 +184,10 @@ const char *rows_fault(const module_bytes &m, size_t at, size_t length, int rows
             case CMD_TEMPO:
                 if (value < 32)
                     return "pattern tempo";
+                break;
+            case CMD_GLOBAL_VOLUME:
+                if (value > 128)
+                    return "pattern global volume";
                 break;
             case CMD_VOLUME_SLIDE: case CMD_PORTA_DOWN: case CMD_PORTA_UP: case CMD_TONE_PORTA:
             case CMD_VIBRATO: case CMD_ARPEGGIO:
