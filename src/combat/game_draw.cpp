@@ -5,6 +5,8 @@
 
 #include <allegro/internal/aintern.h>  // _drawing_mode: putpixel honours it
 
+#include "combat/draw_hud.h"
+#include "display/data_objects.h"
 #include "display/graphics.h"
 #include "display/stars.h"
 #include "game/camera.h"

@@ -1,6 +1,8 @@
 // The About screen: a menu of text rows with one Back button.
+#include "menu/about.h"
+
 #include "menu/menu.h"
-#include "menu/title.h"
+#include "menu/menu_items.h"
 
 namespace {
 

@@ -1,10 +1,13 @@
 // GFX SETTINGS: mode rows applied together by Apply, colour rows and Vsync at once.
+#include "menu/gfx_settings.h"
+
 #include <allegro.h>
 
 #include <cstdlib>
 
 #include "display/graphics.h"
 #include "display/palette.h"
+#include "menu/menu_items.h"
 #include "menu/menu_screens.h"
 #include "shell/settings.h"
 

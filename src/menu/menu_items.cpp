@@ -1,5 +1,5 @@
 // The four item kinds: label, button, option list with its slider, and key binding.
-#include "menu/menu.h"
+#include "menu/menu_items.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 #include "audio/music.h"
 #include "game/world.h"
 #include "input/controller.h"
+#include "menu/menu_items.h"
 #include "shell/settings.h"
 
 namespace {

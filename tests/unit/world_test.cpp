@@ -10,6 +10,8 @@
 
 #include "combat/game_draw.h"
 #include "game/game_states.h"
+#include "game/world_setup.h"
+#include "shell/game_screens.h"
 #include "game/world.h"
 #include "input/controller.h"
 #include "shell/angles.h"
