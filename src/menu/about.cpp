@@ -32,12 +32,7 @@ void about_init()
 
 int about_logic()
 {
-    const int r = menu_logic(about_items);
-    if (r == MENU_STAY)
-        return STATE_ABOUT;
-    if (r == MENU_BACK)
-        return STATE_MAIN_MENU;
-    return r;
+    return menu_next_state(menu_logic(about_items), STATE_ABOUT, STATE_MAIN_MENU);
 }
 
 void about_draw(BITMAP *target)

@@ -33,6 +33,8 @@ extern BITMAP *menu_target;
 void menu_init(menu_item *items);
 int menu_logic(menu_item *items);
 void menu_draw(BITMAP *target, menu_item *items);
+// Maps menu_logic's result to the next state id: stay gives own_id, ESC gives back_id.
+int menu_next_state(int result, int own_id, int back_id);
 
 // Formats into 512 bytes (longer text is cut) and draws it over a one-pixel shadow in colour 0.
 // align: ALIGN_LEFT (x is the left edge), ALIGN_RIGHT (the right edge), ALIGN_CENTRE; others draw nothing.

@@ -105,6 +105,8 @@ void draw_slider(const menu_item *item, int y, int c)
 
 } // namespace
 
+const char *const no_yes_options[] = {"no", "yes", nullptr};
+
 void set_option_value(menu_item *item, int value)
 {
     const int last = option_count(item) - 1;

@@ -16,6 +16,3 @@ extern menu_item options_menu_items[];
 extern menu_item sound_levels_items[];
 extern menu_item setup_controls_items[];
 extern menu_item system_settings_items[];
-
-// Maps menu_logic's result to the next state id: stay gives own_id, ESC gives back_id.
-int menu_next_state(int result, int own_id, int back_id);
