@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "audio/music.h"
+#include "audio/sound.h"
 #include "combat/bullet.h"
 #include "combat/effect.h"
 #include "combat/opponent.h"
@@ -61,8 +62,9 @@ void run_effects(world *w)
 
 void start_game_ambience()
 {
-    if (SAMPLE *s = ambience())
-        play_sample(s, 255, 128, 1000, 1);
+    SAMPLE *s = ambience();
+    if (s && sample_player)
+        sample_player(s, 255, 128, 1000, 1);
 }
 
 void new_game_init()
