@@ -3,7 +3,11 @@
 
 #include <algorithm>
 
-#include <allegro/internal/aintern.h>  // _drawing_mode: putpixel honours it
+// For _drawing_mode, which putpixel honours: the particles' direct byte writes are only
+// taken in solid mode. Measured in the worst-case frame (every effect slot bursting),
+// putpixel for every particle costs 45 % more instructions for the whole frame, so the
+// direct path stays and with it this internal header.
+#include <allegro/internal/aintern.h>
 
 #include "combat/draw_hud.h"
 #include "display/data_objects.h"
