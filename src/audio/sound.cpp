@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "display/data_objects.h"
-#include "display/graphics.h"
 #include "shell/settings.h"
 
 namespace {

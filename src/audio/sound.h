@@ -9,6 +9,9 @@ void play_sound(int object, int volume, int pan, int frequency, int loop);
 void play_sound_at(int object, int frequency, int source_x, int source_y, int listener_x,
                    int listener_y);
 
-// Where samples go; the real sample player by default. Tests point it elsewhere.
+// Test seam: every sample the game starts goes through this pointer, the library's
+// play_sample by default. A test points it at a recorder (the library keeps nothing readable
+// of what it was given) and restores it; null starts nothing, which the headless battle
+// runner uses. Nothing else changes it.
 using sample_player_fn = void (*)(SAMPLE *sample, int volume, int pan, int frequency, int loop);
 extern sample_player_fn sample_player;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "combat/damage.h"
 #include "combat/effect.h"
 #include "combat/weapons.h"
 #include "display/data_objects.h"

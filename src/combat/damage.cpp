@@ -1,4 +1,6 @@
 // The damage model with armour, and what a kill changes: counts, the burst, the end of the game.
+#include "combat/damage.h"
+
 #include <cmath>
 
 #include "audio/music.h"

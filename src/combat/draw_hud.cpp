@@ -1,7 +1,9 @@
 // What lies over the battle view: minimap, head-up panel with its nine slots, end box.
+#include "combat/draw_hud.h"
+
 #include <allegro.h>
 
-#include "combat/game_draw.h"
+#include "display/data_objects.h"
 #include "display/graphics.h"
 #include "game/world.h"
 

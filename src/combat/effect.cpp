@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "display/data_objects.h"
 #include "display/graphics.h"
 #include "game/world.h"
 #include "shell/angles.h"

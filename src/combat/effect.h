@@ -3,19 +3,7 @@
 
 #include <allegro.h>
 
-struct particle {
-    float x, y;
-    float angle;          // whole angle units 0..255
-    float speed;          // pixels per tick
-    float speed_factor;   // 0.99
-    int life;             // remaining ticks; dead at 0
-    int colour;           // palette index 1..5
-};
-
-struct effect {
-    particle *particles;  // owned
-    int count;
-};
+#include "game/world.h"
 
 // Fills the effect from an 8-bit picture placed with its top-left pixel at (x0, y0).
 // Returns 0 when the particle block could not be allocated (then count is 0).
@@ -24,7 +12,6 @@ int spawn_effect(effect *e, BITMAP *picture, int x0, int y0);
 int update_effect(effect *e);
 void free_effect(effect *e);
 
-struct world;
 // Bursts the data-file picture `object` into the world's next effect slot and counts it;
 // 0 when the table is full or the particle block could not be allocated.
 int add_effect(world *w, int object, int x0, int y0);

@@ -3,8 +3,14 @@
 
 #include <algorithm>
 
-#include <allegro/internal/aintern.h>  // _drawing_mode: putpixel honours it
+// For _drawing_mode, which putpixel honours: the particles' direct byte writes are only
+// taken in solid mode. Measured in the worst-case frame (every effect slot bursting),
+// putpixel for every particle costs 45 % more instructions for the whole frame, so the
+// direct path stays and with it this internal header.
+#include <allegro/internal/aintern.h>
 
+#include "combat/draw_hud.h"
+#include "display/data_objects.h"
 #include "display/graphics.h"
 #include "display/stars.h"
 #include "game/camera.h"
@@ -14,8 +20,6 @@
 
 namespace {
 
-// The view point lies this far below the view's centre: the player sees more ahead.
-constexpr int VIEW_POINT_DROP = 48;
 // Pictures are placed by their centres.
 constexpr int FIGHTER_CENTRE = 8;
 constexpr int PICKUP_CENTRE = 8;
@@ -103,39 +107,6 @@ void draw_pickup(const pickup *p, BITMAP *target, const world *w)
 
 namespace {
 
-// world_to_screen with the player's part worked out once: the same operations in the same
-// order and precision, so every point lands on the same pixel.
-struct view_transform {
-    float px, py;
-    double c, s;
-    float camera_x, camera_y;
-    int half_w, half_h;
-
-    explicit view_transform(const world *w)
-    {
-        const actor &p = player(w);
-        px = p.x;
-        py = p.y;
-        const int a = static_cast<int>(p.angle);
-        c = cos_table[256 - a];
-        s = sin_table[256 - a];
-        camera_x = w->camera[0];
-        camera_y = w->camera[1];
-        half_w = w->view_w / 2;
-        half_h = w->view_h / 2;
-    }
-
-    void apply(float &x, float &y) const
-    {
-        const double dx = static_cast<double>(x) - px;
-        const double dy = static_cast<double>(y) - py;
-        const float rx = static_cast<float>(px + c * dx - s * dy);
-        const float ry = static_cast<float>(py + s * dx + c * dy);
-        x = rx - camera_x + half_w;
-        y = ry - camera_y + half_h + VIEW_POINT_DROP;
-    }
-};
-
 // Bytes may be written straight into the rows: what putpixel does for an 8-bit memory
 // bitmap in solid mode.
 bool plain_8bit(const BITMAP *target)
@@ -148,7 +119,7 @@ bool plain_8bit(const BITMAP *target)
 
 void draw_effect(const effect *e, BITMAP *target, const world *w)
 {
-    const view_transform view(w);
+    const view_transform view(w->camera, w);
     if (!plain_8bit(target)) {
         for (int i = 0; i < e->count; i++) {
             const particle &p = e->particles[i];

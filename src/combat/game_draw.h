@@ -18,10 +18,5 @@ void draw_bullet(const bullet *b, BITMAP *target, const world *w);
 void draw_pickup(const pickup *p, BITMAP *target, const world *w);
 void draw_effect(const effect *e, BITMAP *target, const world *w);
 
-// The parts of the frame over the view (draw_hud.cpp).
-void draw_minimap(BITMAP *target, const world *w);
-void draw_hud(BITMAP *target, const world *w);
-void draw_end_box(BITMAP *target, const world *w);
-
 // Colour of the fading beam of kind 5 for the remaining life at the given tick rate.
 int beam_colour(int life, int framerate);

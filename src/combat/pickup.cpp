@@ -7,7 +7,7 @@
 #include "display/data_objects.h"
 #include "game/battle_sound.h"
 #include "game/camera.h"
-#include "game/terrain.h"
+#include "game/free_spot.h"
 #include "game/world.h"
 #include "shell/settings.h"
 

@@ -1,19 +1,7 @@
 // Weapons, ammunition, health and armour lying on the map: 200 slots that come and go.
 #pragma once
 
-struct world;
-struct actor;
-
-struct pickup {
-    float x, y;    // valid while present
-    int sprite;    // data-file object, -1 for none
-    int present;   // 1 while on the map
-    int timer;     // ticks until the next change between present and away
-    int kind;      // 0..15, fixed for the whole game
-};
-
-constexpr int PICKUP_KINDS = 16;
-constexpr int PICKUP_SLOTS = 200;
+#include "game/world.h"
 
 // Slots of each kind at game start.
 int pickup_slots_of_kind(int kind);

@@ -1,7 +1,7 @@
 // The six weapon kinds and their numbers.
 #pragma once
 
-constexpr int WEAPON_COUNT = 6;
+#include "game/world.h"  // WEAPON_COUNT
 
 struct weapon_info {
     float speed;

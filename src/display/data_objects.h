@@ -1,5 +1,10 @@
-// Indices of the objects in game.dat. The game addresses them by index only.
+// game.dat once loaded, and the indices of its objects. The game addresses them by index only.
 #pragma once
+
+#include <allegro.h>
+
+// Null until the display's set-up loads game.dat, and again after it is unloaded.
+extern DATAFILE *game_data;
 
 enum data_object {
     OBJ_AMMO_PICKUP = 0,        // 0..5: ammunition of weapons 0..5

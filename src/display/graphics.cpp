@@ -10,7 +10,6 @@
 #include "shell/settings.h"
 
 update_driver active_driver = {nullptr, nullptr, nullptr, nullptr};
-DATAFILE *game_data = nullptr;
 FONT *small_font = nullptr;
 FONT *large_font = nullptr;
 

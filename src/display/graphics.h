@@ -3,6 +3,8 @@
 
 #include <allegro.h>
 
+#include "display/data_objects.h"  // game_data, which load_game_data fills
+
 // How a finished frame reaches the screen. One global record holds the active driver.
 struct update_driver {
     int (*create)();           // 0 on success, else an error code; leaves nothing allocated on failure
@@ -23,7 +25,6 @@ enum {
 };
 
 extern update_driver active_driver;  // all null while no driver is active
-extern DATAFILE *game_data;
 extern FONT *small_font;
 extern FONT *large_font;
 

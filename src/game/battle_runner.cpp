@@ -11,6 +11,7 @@
 #include "game/game_states.h"
 #include "game/terrain.h"
 #include "game/world.h"
+#include "game/world_setup.h"
 #include "shell/state.h"
 
 namespace {

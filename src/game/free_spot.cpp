@@ -1,11 +1,12 @@
 // Placement on free floor: random tries away from living actors, and a deterministic
 // fallback for a first placement when the random tries all fail.
+#include "game/free_spot.h"
+
 #include <allegro.h>
 
 #include <cstdlib>
 
 #include "game/camera.h"
-#include "game/terrain.h"
 #include "game/world.h"
 
 namespace {

@@ -1,12 +1,14 @@
-// The New Game and Continue Game states: their records, resuming, and one game tick.
+// The New Game and Continue Game states: a new world, resuming, the ambience and one game tick.
 #include "game/game_states.h"
 
 #include <allegro.h>
 
+#include <cstdlib>
+
 #include "audio/music.h"
+#include "audio/sound.h"
 #include "combat/bullet.h"
 #include "combat/effect.h"
-#include "combat/game_draw.h"
 #include "combat/opponent.h"
 #include "combat/pickup.h"
 #include "display/data_objects.h"
@@ -14,20 +16,13 @@
 #include "display/stars.h"
 #include "game/actor.h"
 #include "game/camera.h"
+#include "game/terrain.h"
 #include "game/world.h"
+#include "game/world_setup.h"
 #include "input/controller.h"
+#include "shell/state.h"
 
 namespace {
-
-int new_game_id()
-{
-    return STATE_NEW_GAME;
-}
-
-int continue_game_id()
-{
-    return STATE_CONTINUE_GAME;
-}
 
 SAMPLE *ambience()
 {
@@ -67,8 +62,31 @@ void run_effects(world *w)
 
 void start_game_ambience()
 {
-    if (SAMPLE *s = ambience())
-        play_sample(s, 255, 128, 1000, 1);
+    SAMPLE *s = ambience();
+    if (s && sample_player)
+        sample_player(s, 255, 128, 1000, 1);
+}
+
+void new_game_init()
+{
+    music_stop();
+    world_free();
+
+    // Out of memory: no world, no game running; the logic returns to the main menu.
+    game_running = 0;
+    current_world = static_cast<world *>(calloc(1, sizeof(world)));
+    if (!current_world)
+        return;
+    generate_terrain(current_world);
+    if (!current_world->map || !populate_world(current_world)) {
+        world_free();
+        return;
+    }
+
+    start_game_ambience();
+    music_play(TUNE_BATTLE);
+    game_running = 1;
+    game_state_id = STATE_NEW_GAME;
 }
 
 void continue_game_init()
@@ -110,22 +128,4 @@ int game_logic()
     if (!game_running && c && c->held.held[INPUT_BUTTON_B])
         return STATE_MAIN_MENU;
     return game_state_id;
-}
-
-void new_game_state(state *s)
-{
-    s->id = new_game_id;
-    s->init = new_game_init;
-    s->deinit = game_deinit;
-    s->logic = game_logic;
-    s->draw = draw_game;
-}
-
-void continue_game_state(state *s)
-{
-    s->id = continue_game_id;
-    s->init = continue_game_init;
-    s->deinit = game_deinit;
-    s->logic = game_logic;
-    s->draw = draw_game;
 }

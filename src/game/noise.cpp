@@ -25,6 +25,41 @@ double smooth_noise(int x, int y)
     return (centre + corners * 0.25 + sides * 0.5) * 0.25;
 }
 
+namespace {
+
+// The arithmetic every sample does, shared by noise_sample and the field's rows so the two
+// give the same bits; inline, as both run it once per point and octave.
+
+// Splits a coordinate already multiplied by the octave's frequency into its lattice cell and
+// the fraction within it.
+inline int lattice_cell(double scaled, double *fraction)
+{
+    const int cell = static_cast<int>(scaled);
+    *fraction = scaled - cell;
+    return cell;
+}
+
+// Bilinear blend of the smoothed values at the cell's corners (a b over c d).
+inline double blend(float a, float b, float c, float d, double fx, float fy)
+{
+    const double lower = a * (1.0 - fx) + b * fx;
+    const double upper = c * (1.0 - fx) + d * fx;
+    return lower * (1.0 - fy) + upper * fy;
+}
+
+// Adds one octave's value; the sum is kept in float between octaves.
+inline float add_octave(float sum, double amplitude, double value)
+{
+    return static_cast<float>(sum + amplitude * value);
+}
+
+inline float finish_sample(const noise_generator &g, float sum)
+{
+    return static_cast<float>(g.bias + static_cast<double>(g.scale) * sum);
+}
+
+}  // namespace
+
 static void compute_frequencies(noise_generator *g)
 {
     double step = 1.0 / static_cast<double>(g->ratio);
@@ -108,24 +143,18 @@ float noise_sample(const noise_generator *g, float x, float y)
     float sum = 0.0f;
     for (int i = 0; i < g->octaves; i++) {
         double f = g->frequency[i];
-        double xf = x * f;
-        double yf = y * f;
-        int X = static_cast<int>(xf);
-        int Y = static_cast<int>(yf);
-        double fx = xf - X;
-        float fy = static_cast<float>(yf - Y);
+        double fx, fy_exact;
+        const int X = lattice_cell(x * f, &fx);
+        const int Y = lattice_cell(y * f, &fy_exact);
+        const float fy = static_cast<float>(fy_exact);
 
         float a = static_cast<float>(smooth_noise(X, Y));
         float b = static_cast<float>(smooth_noise(X + 1, Y));
         float c = static_cast<float>(smooth_noise(X, Y + 1));
         float d = static_cast<float>(smooth_noise(X + 1, Y + 1));
-
-        double lower = a * (1.0 - fx) + b * fx;
-        double upper = c * (1.0 - fx) + d * fx;
-        double value = lower * (1.0 - fy) + upper * fy;
-        sum = static_cast<float>(sum + g->amplitude[i] * value);
+        sum = add_octave(sum, g->amplitude[i], blend(a, b, c, d, fx, fy));
     }
-    return static_cast<float>(g->bias + static_cast<double>(g->scale) * sum);
+    return finish_sample(*g, sum);
 }
 
 void noise_free(noise_generator *g)
@@ -170,9 +199,8 @@ bool axis_cells(int n, float offset, double f, std::vector<int> &cells, std::vec
         double vf = v * f;
         if (!(vf > -2147483000.0 && vf < 2147483000.0))
             return false;
-        int c = static_cast<int>(vf);
+        const int c = lattice_cell(vf, &fractions[i]);
         cells[i] = c;
-        fractions[i] = vf - c;
         if (i == 0 || c < lo)
             lo = c;
         if (i == 0 || c > hi)
@@ -250,16 +278,11 @@ void noise_field_row(const noise_field *field, int y, float *out)
         for (int x = 0; x < n; x++) {
             const int c = o.col[x];
             const double fx = o.fx[x];
-            const float a = row0[c], b = row0[c + 1];
-            const float cc = row1[c], d = row1[c + 1];
-            double lower = a * (1.0 - fx) + b * fx;
-            double upper = cc * (1.0 - fx) + d * fx;
-            double value = lower * (1.0 - fy) + upper * fy;
-            sum[x] = static_cast<float>(sum[x] + amplitude * value);
+            sum[x] = add_octave(sum[x], amplitude, blend(row0[c], row0[c + 1], row1[c], row1[c + 1], fx, fy));
         }
     }
     for (int x = 0; x < n; x++)
-        out[x] = static_cast<float>(g.bias + static_cast<double>(g.scale) * sum[x]);
+        out[x] = finish_sample(g, sum[x]);
 }
 
 void noise_field_free(noise_field *f)

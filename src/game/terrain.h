@@ -1,14 +1,7 @@
-// Battlefield generation and placement of actors and pickups on free floor.
+// Battlefield generation: the noise, the map and the minimap.
 #pragma once
 
 struct world;
 
 // Creates terrain_noise, the map and the minimap and fills them, with a progress bar.
 void generate_terrain(world *w);
-// A random floor pixel at least sqrt(min_dist2) from every living actor; outputs unchanged
-// after 1000 failed attempts. Returns 1 when a spot was found.
-int find_free_spot(world *w, float *out_x, float *out_y, int min_dist2);
-// For a first placement after find_free_spot failed: the first floor pixel in row order at
-// least 4 px from the border and sqrt(min_dist2) from every living actor, else the floor
-// pixel farthest from them. Draws no random numbers. 0 when the map has no such floor.
-int find_fallback_spot(const world *w, float *out_x, float *out_y, int min_dist2);

@@ -1,7 +1,7 @@
 // The globals of the battle in progress.
 #include "game/world.h"
 
-#include "game/game_states.h"
+#include "shell/state.h"
 
 world *current_world = nullptr;
 noise_generator *terrain_noise = nullptr;

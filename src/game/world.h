@@ -1,14 +1,49 @@
-// The battle in progress: terrain, fighters, pickups, bullets, effects and camera.
+// The battle in progress and its records: terrain, fighters, pickups, bullets, effects
+// and camera. The rules that change them live in the battle's own files.
 #pragma once
 
 #include <allegro.h>
 
-#include "combat/bullet.h"
-#include "combat/effect.h"
-#include "combat/pickup.h"
-#include "combat/weapons.h"
-
 struct noise_generator;
+
+constexpr int WEAPON_COUNT = 6;
+constexpr int PICKUP_KINDS = 16;
+constexpr int PICKUP_SLOTS = 200;
+
+struct bullet {
+    float x, y;
+    float angle;          // heading in angle units, fixed at firing
+    int sprite;           // data-file object: 10 + kind
+    int kind;             // weapon kind 0..5, -1 in a cleared slot
+    float speed;          // pixels per tick
+    float speed_factor;   // speed is multiplied by it after each step
+    int life;             // remaining ticks, -1 for unlimited
+    int damage;
+    int blast_radius;     // 0 for a plain shot
+    int owner;            // index of the shooter, -1 in a cleared slot
+};
+
+struct pickup {
+    float x, y;    // valid while present
+    int sprite;    // data-file object, -1 for none
+    int present;   // 1 while on the map
+    int timer;     // ticks until the next change between present and away
+    int kind;      // 0..15, fixed for the whole game
+};
+
+struct particle {
+    float x, y;
+    float angle;          // whole angle units 0..255
+    float speed;          // pixels per tick
+    float speed_factor;   // 0.99
+    int life;             // remaining ticks; dead at 0
+    int colour;           // palette index 1..5
+};
+
+struct effect {
+    particle *particles;  // owned
+    int count;
+};
 
 // Terrain values of the map.
 enum { TERRAIN_SOLID = 0, TERRAIN_EDGE = 1, TERRAIN_FLOOR = 2 };

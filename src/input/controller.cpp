@@ -1,10 +1,6 @@
-// The controller table, selection by setting, and the create/destroy and storage steps
-// both kinds share.
+// The controller table, selection by setting, and destruction.
 #include "input/controller.h"
-#include "input/binding_store.h"
 
-#include <allegro.h>
-#include <cstdio>
 #include <cstdlib>
 
 #include "shell/settings.h"
@@ -23,25 +19,6 @@ controller *selected_controller()
     return controllers[controller_in_use()];
 }
 
-controller *controller_create(const controller &kind, const char *config_path)
-{
-    controller *c = static_cast<controller *>(std::calloc(1, sizeof(controller)));
-    if (!c)
-        return nullptr;
-    c->bindings = static_cast<int *>(std::calloc(INPUT_COUNT, sizeof(int)));
-    if (!c->bindings) {
-        std::free(c);
-        return nullptr;
-    }
-    c->poll = kind.poll;
-    c->load_bindings = kind.load_bindings;
-    c->save_bindings = kind.save_bindings;
-    c->capture_binding = kind.capture_binding;
-    c->binding_name = kind.binding_name;
-    c->load_bindings(c, config_path);
-    return c;
-}
-
 void destroy_controller(controller *c, const char *config_path)
 {
     if (!c)
@@ -51,35 +28,4 @@ void destroy_controller(controller *c, const char *config_path)
     std::free(c->bindings);
     c->bindings = nullptr;
     std::free(c);
-}
-
-static void binding_key(int input_index, char (&key)[16])
-{
-    std::snprintf(key, sizeof key, "button%d", input_index);
-}
-
-void load_binding_codes(controller *c, const char *config_path, const char *section,
-                        const int defaults[INPUT_COUNT], int (*check)(int code))
-{
-    push_config_state();
-    use_config_text_of(config_path);
-    for (int i = 0; i < INPUT_COUNT; i++) {
-        char key[16];
-        binding_key(i, key);
-        const int code = get_config_int(section, key, defaults[i]);
-        c->bindings[i] = check ? check(code) : code;
-    }
-    pop_config_state();
-}
-
-void save_binding_codes(const controller *c, const char *config_path, const char *section)
-{
-    push_config_state();
-    set_config_file(config_path);
-    for (int i = 0; i < INPUT_COUNT; i++) {
-        char key[16];
-        binding_key(i, key);
-        set_config_int(section, key, c->bindings[i]);
-    }
-    pop_config_state();  // writes the file back
 }

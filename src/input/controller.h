@@ -37,8 +37,6 @@ struct controller {
 constexpr int CONTROLLER_COUNT = 2;
 extern controller *controllers[CONTROLLER_COUNT];  // 0 keyboard, 1 gamepad
 
-controller *create_keyboard_controller(const char *config_path);
-controller *create_gamepad_controller(const char *config_path);
 // Saves the bindings (unless the path is null), then frees the controller; a null controller
 // is ignored.
 void destroy_controller(controller *c, const char *config_path);

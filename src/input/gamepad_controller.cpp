@@ -1,6 +1,7 @@
 // The gamepad kind: each input bound to one button or one direction of one axis of any
 // pad the joystick library found; only the library's digital flags are read.
-#include "input/controller.h"
+#include "input/gamepad_controller.h"
+
 #include "input/binding_store.h"
 #include "input/gamepad_code.h"
 

@@ -1,6 +1,7 @@
 // The keyboard kind: each input bound to one key, codes in readkey's form
 // (key number in bits 8-15, the character typed in bits 0-7).
-#include "input/controller.h"
+#include "input/keyboard_controller.h"
+
 #include "input/binding_store.h"
 
 #include <allegro.h>

@@ -1,6 +1,8 @@
 // The About screen: a menu of text rows with one Back button.
+#include "menu/about.h"
+
 #include "menu/menu.h"
-#include "menu/title.h"
+#include "menu/menu_items.h"
 
 namespace {
 
@@ -30,12 +32,7 @@ void about_init()
 
 int about_logic()
 {
-    const int r = menu_logic(about_items);
-    if (r == MENU_STAY)
-        return STATE_ABOUT;
-    if (r == MENU_BACK)
-        return STATE_MAIN_MENU;
-    return r;
+    return menu_next_state(menu_logic(about_items), STATE_ABOUT, STATE_MAIN_MENU);
 }
 
 void about_draw(BITMAP *target)

@@ -1,18 +1,20 @@
 // GFX SETTINGS: mode rows applied together by Apply, colour rows and Vsync at once.
+#include "menu/gfx_settings.h"
+
 #include <allegro.h>
 
 #include <cstdlib>
+#include <iterator>
 
 #include "display/graphics.h"
 #include "display/palette.h"
-#include "menu/menu_screens.h"
+#include "menu/menu_items.h"
 #include "shell/settings.h"
 
 int (*apply_setup_graphics)() = setup_graphics;
 
 namespace {
 
-const char *const no_yes[] = {"no", "yes", nullptr};
 const char *const off_on[] = {"off", "on", nullptr};
 const char *const stretch[] = {"none", "2x", "4x", nullptr};
 const char *const hue_steps[] = {
@@ -59,7 +61,7 @@ void gfx_init()
     menu_item *rows = gfx_settings_items;
     set_option_value(&rows[ROW_FULLSCREEN], settings.fullscreen);
     // Widths the menu does not offer leave the row as it was.
-    for (int i = 0; i < 3; i++)
+    for (int i = 0; i < static_cast<int>(std::size(STRETCH_WIDTHS)); i++)
         if (settings.screen_width == STRETCH_WIDTHS[i])
             set_option_value(&rows[ROW_STRETCH], i);
     set_option_value(&rows[ROW_VSYNC], settings.vsync);
@@ -82,7 +84,7 @@ constexpr int SEL = MENU_SELECTABLE;
 
 menu_item gfx_settings_items[] = {
     {label_proc, "GFX SETTINGS", 0, 0, nullptr, nullptr},
-    {option_proc, "Fullscreen", SEL, 0, no_yes, nullptr},
+    {option_proc, "Fullscreen", SEL, 0, no_yes_options, nullptr},
     {option_proc, "Stretch", SEL, 0, stretch, nullptr},
     {option_proc, "Vsync", SEL, 0, off_on, set_vsync},
     {option_proc, "Hue", SEL, 0, hue_steps, set_hue},

@@ -97,6 +97,15 @@ void menu_init(menu_item *items)
         }
 }
 
+int menu_next_state(int result, int own_id, int back_id)
+{
+    if (result == MENU_STAY)
+        return own_id;
+    if (result == MENU_BACK)
+        return back_id;
+    return result;
+}
+
 int menu_logic(menu_item *items)
 {
     step_star_layers();

@@ -33,20 +33,13 @@ extern BITMAP *menu_target;
 void menu_init(menu_item *items);
 int menu_logic(menu_item *items);
 void menu_draw(BITMAP *target, menu_item *items);
-
-int label_proc(menu_item *item, int message, int argument);
-int button_proc(menu_item *item, int message, int argument);
-int option_proc(menu_item *item, int message, int argument);
-int binding_proc(menu_item *item, int message, int argument);
+// Maps menu_logic's result to the next state id: stay gives own_id, ESC gives back_id.
+int menu_next_state(int result, int own_id, int back_id);
 
 // Formats into 512 bytes (longer text is cut) and draws it over a one-pixel shadow in colour 0.
 // align: ALIGN_LEFT (x is the left edge), ALIGN_RIGHT (the right edge), ALIGN_CENTRE; others draw nothing.
 void draw_text(BITMAP *target, FONT *f, int x, int y, int colour, int align, const char *format,
                ...);
-
-// Sets an option list's value from a setting, brought into its range of options:
-// a settings file may hold values the list does not offer.
-void set_option_value(menu_item *item, int value);
 
 // The menu click: sample 40 at full volume, centred, with a random pitch.
 void menu_click();

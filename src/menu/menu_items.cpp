@@ -1,5 +1,5 @@
 // The four item kinds: label, button, option list with its slider, and key binding.
-#include "menu/menu.h"
+#include "menu/menu_items.h"
 
 #include <algorithm>
 
@@ -104,6 +104,8 @@ void draw_slider(const menu_item *item, int y, int c)
 }
 
 } // namespace
+
+const char *const no_yes_options[] = {"no", "yes", nullptr};
 
 void set_option_value(menu_item *item, int value)
 {

@@ -4,11 +4,11 @@
 #include "audio/music.h"
 #include "game/world.h"
 #include "input/controller.h"
+#include "menu/menu_items.h"
 #include "shell/settings.h"
 
 namespace {
 
-const char *const no_yes[] = {"no", "yes", nullptr};
 const char *const percent[] = {"0%%",  "10%%", "20%%", "30%%", "40%%",  "50%%",
                                "60%%", "70%%", "80%%", "90%%", "100%%", nullptr};
 const char *const controller_names[] = {"keyboard", "gamepad", nullptr};
@@ -38,19 +38,16 @@ void switch_continue_row()
         return;
     }
     row.proc = label_proc;
-    row.flags &= ~MENU_SELECTABLE;
-    if (row.flags & MENU_SELECTED) {
-        // Left selected when the game was continued: a label cannot hold the selection.
-        row.flags &= ~MENU_SELECTED;
-        menu_init(main_menu_items);
-    }
+    // Left selected when the game was continued: a label cannot hold the selection.
+    row.flags &= ~(MENU_SELECTABLE | MENU_SELECTED);
 }
 
 int main_menu_id() { return STATE_MAIN_MENU; }
 void main_menu_init()
 {
-    menu_init(main_menu_items);
+    // The row first: menu_init then finds the selection among what is selectable now.
     switch_continue_row();
+    menu_init(main_menu_items);
     music_play(TUNE_MENU);
 }
 int main_menu_logic() { return menu_next_state(menu_logic(main_menu_items), STATE_MAIN_MENU, STATE_END); }
@@ -148,21 +145,12 @@ menu_item setup_controls_items[] = {
 
 menu_item system_settings_items[] = {
     {label_proc, "SYSTEM SETTINGS", 0, 0, nullptr, nullptr},
-    {option_proc, "Show Framerate", SEL, 0, no_yes, set_display_framerate},
-    {option_proc, "Cap Framerate", SEL, 0, no_yes, set_limit_framerate},
-    {option_proc, "Conserve Power", SEL, 0, no_yes, set_reduce_cpu_usage},
+    {option_proc, "Show Framerate", SEL, 0, no_yes_options, set_display_framerate},
+    {option_proc, "Cap Framerate", SEL, 0, no_yes_options, set_limit_framerate},
+    {option_proc, "Conserve Power", SEL, 0, no_yes_options, set_reduce_cpu_usage},
     {button_proc, "Back", SEL, STATE_OPTIONS, nullptr, nullptr},
     {nullptr, nullptr, 0, 0, nullptr, nullptr},
 };
-
-int menu_next_state(int result, int own_id, int back_id)
-{
-    if (result == MENU_STAY)
-        return own_id;
-    if (result == MENU_BACK)
-        return back_id;
-    return result;
-}
 
 void main_menu_state(state *s) { fill_state(s, main_menu_id, main_menu_init, main_menu_logic, main_menu_draw); }
 void options_menu_state(state *s) { fill_state(s, options_id, options_init, options_logic, options_draw); }

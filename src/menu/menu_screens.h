@@ -1,4 +1,4 @@
-// The main menu and the option screens.
+// The main menu and the OPTIONS, SOUND LEVELS, SETUP CONTROLS and SYSTEM SETTINGS screens.
 #pragma once
 
 #include "menu/menu.h"
@@ -6,7 +6,6 @@
 
 void main_menu_state(state *s);
 void options_menu_state(state *s);
-void gfx_settings_state(state *s);
 void sound_levels_state(state *s);
 void setup_controls_state(state *s);
 void system_settings_state(state *s);
@@ -14,15 +13,6 @@ void system_settings_state(state *s);
 // The menus' static tables; they keep selection and values between visits.
 extern menu_item main_menu_items[];
 extern menu_item options_menu_items[];
-extern menu_item gfx_settings_items[];
 extern menu_item sound_levels_items[];
 extern menu_item setup_controls_items[];
 extern menu_item system_settings_items[];
-
-// Maps menu_logic's result to the next state id: stay gives own_id, ESC gives back_id.
-int menu_next_state(int result, int own_id, int back_id);
-
-// Apply of GFX SETTINGS: a new mode only when fullscreen or the size changed.
-void apply_graphics(struct menu_item *item);
-// The mode set-up Apply calls; setup_graphics by default. Tests point it elsewhere.
-extern int (*apply_setup_graphics)();

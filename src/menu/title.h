@@ -1,4 +1,4 @@
-// The opening title card and the About screen.
+// The opening title card.
 #pragma once
 
 #include "shell/state.h"
@@ -7,4 +7,3 @@ extern float title_time;
 extern float title_duration;
 
 void title_state(state *s);
-void about_state(state *s);

@@ -8,7 +8,7 @@
 #include "display/transition.h"
 #include "input/controller.h"
 #include "shell/settings.h"
-#include "shell/state.h"
+#include "shell/states.h"
 
 std::atomic<int> logic_ticks{0};
 std::atomic<int> close_requested{0};

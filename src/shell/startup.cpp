@@ -14,8 +14,10 @@
 #include "display/graphics.h"
 #include "display/stars.h"
 #include "display/transition.h"
-#include "game/game_states.h"
+#include "game/world_setup.h"
 #include "input/controller.h"
+#include "input/gamepad_controller.h"
+#include "input/keyboard_controller.h"
 #include "menu/ticker.h"
 #include "shell/angles.h"
 #include "shell/end_signals.h"
@@ -24,7 +26,7 @@
 #include "shell/regular_file.h"
 #include "shell/settings.h"
 #include "shell/settings_draft.h"
-#include "shell/state.h"
+#include "shell/states.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// A screen of the program (title, menus, game) and the shell's table of them.
+// A screen of the program (title, menus, game): its id and the operations every screen fills.
 #pragma once
 
 #include <allegro.h>
@@ -26,15 +26,3 @@ struct state {
     int (*logic)();           // one logic tick; returns the id of the state to run next
     void (*draw)(BITMAP *);   // draws the whole picture into the given bitmap
 };
-
-constexpr int STATE_SLOTS = 64;
-
-extern state states[STATE_SLOTS];
-extern int state_count;
-extern int current_state;   // slot of the running state; -1 while the program ends
-extern int previous_state;  // slot of the state being left while a transition runs
-
-// Fills slots 0..9 in their fixed order and makes the title screen current.
-void register_states();
-// First slot whose state has the given id, or -1.
-int find_state_slot(int id);

@@ -1,9 +1,11 @@
 // The table of states: ten screens in their fixed slot order.
-#include "shell/state.h"
+#include "shell/states.h"
 
-#include "game/game_states.h"
+#include "menu/about.h"
+#include "menu/gfx_settings.h"
 #include "menu/menu_screens.h"
 #include "menu/title.h"
+#include "shell/game_screens.h"
 
 state states[STATE_SLOTS];
 int state_count = 0;

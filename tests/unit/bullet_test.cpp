@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "combat/bullet.h"
+#include "combat/damage.h"
 #include "combat/weapons.h"
 #include "test_world.h"
 

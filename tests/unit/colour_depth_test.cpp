@@ -23,7 +23,7 @@
 #include "shell/main_loop.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
-#include "shell/state.h"
+#include "shell/states.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "input/controller.h"
+#include "input/gamepad_controller.h"
+#include "input/keyboard_controller.h"
 #include "shell/settings.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "input/controller.h"
+#include "input/gamepad_controller.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "input/controller.h"
+#include "input/keyboard_controller.h"
 
 namespace {
 

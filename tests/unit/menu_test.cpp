@@ -7,6 +7,7 @@
 
 #include "input/controller.h"
 #include "menu/menu.h"
+#include "menu/menu_items.h"
 #include "menu_fixture.h"
 
 using namespace menu_fixture;

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 
 #include "input/controller.h"
+#include "input/gamepad_controller.h"
+#include "input/keyboard_controller.h"
 #include "shell/file_replace.h"
 #include "shell/settings.h"
 #include "shell/settings_draft.h"

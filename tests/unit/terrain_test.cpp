@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/noise.h"
+#include "game/free_spot.h"
 #include "game/terrain.h"
 #include "game/world.h"
 

@@ -11,9 +11,12 @@
 #include "combat/game_draw.h"
 #include "game/game_states.h"
 #include "game/world.h"
+#include "game/world_setup.h"
 #include "input/controller.h"
 #include "shell/angles.h"
+#include "shell/game_screens.h"
 #include "shell/settings.h"
+#include "test_world.h"
 
 namespace {
 
@@ -350,4 +353,17 @@ TEST(GameStates, LogicWithoutAWorldGoesToTheMenu)
 {
     ASSERT_EQ(current_world, nullptr);
     EXPECT_EQ(game_logic(), STATE_MAIN_MENU);
+}
+
+TEST(GameStates, AmbienceLoopsThroughTheSamplePlayer)
+{
+    test_world::fake_game_data data;
+    test_world::sound_log log(data);
+    start_game_ambience();
+    ASSERT_EQ(log.plays.size(), 1u);
+    EXPECT_EQ(log.plays[0].object, OBJ_SND_AMBIENCE);
+    EXPECT_EQ(log.plays[0].volume, 255);  // full volume, whatever the sound level
+    EXPECT_EQ(log.plays[0].pan, 128);
+    EXPECT_EQ(log.plays[0].frequency, 1000);
+    game_deinit();
 }

@@ -1,20 +1,19 @@
-// Building a New Game world (terrain, the 65 fighters, pickups, bullet and effect tables)
-// and releasing it.
+// Building a world on generated terrain (the 65 fighters, pickups, bullet and effect
+// tables) and releasing it.
+#include "game/world_setup.h"
+
 #include <allegro.h>
 
 #include <cstdlib>
 
-#include "audio/music.h"
 #include "combat/bullet.h"
 #include "combat/effect.h"
 #include "combat/pickup.h"
 #include "display/data_objects.h"
 #include "game/camera.h"
-#include "game/game_states.h"
+#include "game/free_spot.h"
 #include "game/noise.h"
-#include "game/terrain.h"
 #include "game/world.h"
-#include "shell/state.h"
 
 namespace {
 
@@ -124,28 +123,6 @@ int populate_world(world *w)
 
     w->game_over = 0;
     return 1;
-}
-
-void new_game_init()
-{
-    music_stop();
-    world_free();
-
-    // Out of memory: no world, no game running; the logic returns to the main menu.
-    game_running = 0;
-    current_world = static_cast<world *>(calloc(1, sizeof(world)));
-    if (!current_world)
-        return;
-    generate_terrain(current_world);
-    if (!current_world->map || !populate_world(current_world)) {
-        world_free();
-        return;
-    }
-
-    start_game_ambience();
-    music_play(TUNE_BATTLE);
-    game_running = 1;
-    game_state_id = STATE_NEW_GAME;
 }
 
 void world_free()

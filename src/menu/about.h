@@ -1,0 +1,6 @@
+// The About screen: a menu of text rows with one Back button.
+#pragma once
+
+#include "shell/state.h"
+
+void about_state(state *s);
