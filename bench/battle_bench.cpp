@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_data.h"
-#include "combat/game_draw.h"
-#include "game/battle_runner.h"
-#include "game/world.h"
+#include "battle/battle_runner.h"
+#include "view/game_draw.h"
+#include "world/world.h"
 #include "worst_case.h"
 
 namespace {

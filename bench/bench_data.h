@@ -5,12 +5,12 @@
 
 #include <cstdlib>
 
-#include "display/data_objects.h"
+#include "battle/battle_runner.h"
+#include "core/angles.h"
+#include "core/data_objects.h"
+#include "core/settings.h"
 #include "display/graphics.h"
 #include "display/stars.h"
-#include "game/battle_runner.h"
-#include "shell/angles.h"
-#include "shell/settings.h"
 
 inline void load_bench_data()
 {

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "game/noise.h"
-#include "game/terrain.h"
-#include "game/world.h"
+#include "world/noise.h"
+#include "world/terrain.h"
+#include "world/world.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <cstring>
 #include <vector>
 
-#include "combat/effect.h"
-#include "display/data_objects.h"
+#include "battle/battle_runner.h"
+#include "battle/effect.h"
+#include "core/angles.h"
+#include "core/data_objects.h"
 #include "display/graphics.h"
-#include "game/battle_runner.h"
-#include "game/world.h"
-#include "shell/angles.h"
+#include "world/world.h"
 
 namespace worst_case {
 

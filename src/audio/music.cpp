@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 
 #include "audio/module_check.h"
-#include "shell/regular_file.h"
-#include "shell/settings.h"
+#include "core/regular_file.h"
+#include "core/settings.h"
 
 const int tune_start_orders[TUNE_COUNT] = {0, 1, 4, 8, 9, 10};
 

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "display/data_objects.h"
-#include "shell/settings.h"
+#include "core/data_objects.h"
+#include "core/settings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/regular_file.h"
+#include "core/regular_file.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Graphics set-up: mode with depth fall-back, the driver chain, palette, data and stars.
 #include "display/graphics.h"
 
+#include "core/data_objects.h"
+#include "core/paths.h"
+#include "core/settings.h"
 #include "display/data_check.h"
-#include "display/data_objects.h"
 #include "display/palette.h"
 #include "display/stars.h"
 #include "display/update_drivers.h"
-#include "shell/paths.h"
-#include "shell/settings.h"
 
 update_driver active_driver = {nullptr, nullptr, nullptr, nullptr};
 FONT *small_font = nullptr;

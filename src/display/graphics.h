@@ -3,7 +3,7 @@
 
 #include <allegro.h>
 
-#include "display/data_objects.h"  // game_data, which load_game_data fills
+#include "core/data_objects.h"  // game_data, which load_game_data fills
 
 // How a finished frame reaches the screen. One global record holds the active driver.
 struct update_driver {

@@ -1,7 +1,7 @@
 // The six-colour palette built from hue, saturation, brightness and contrast.
 #include "display/palette.h"
 
-#include "shell/settings.h"
+#include "core/settings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "display/data_objects.h"
+#include "core/data_objects.h"
 #include "display/graphics.h"
 
 star_layer star_layers[STAR_LAYER_COUNT];

@@ -1,7 +1,7 @@
 // Split-and-push transition: the old picture parts at the centre line as the new one grows out.
 #include "display/transition.h"
 
-#include "shell/settings.h"
+#include "core/settings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <allegro.h>
 
-#include "shell/state.h"
+#include "core/state.h"
 
 struct transition {
     state *from;            // null for the opening transition

@@ -1,7 +1,7 @@
 // Update drivers: how a finished frame reaches the screen.
 #include "display/update_drivers.h"
 
-#include "shell/settings.h"
+#include "core/settings.h"
 
 namespace {
 

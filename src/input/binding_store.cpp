@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/settings.h"
+#include "core/settings.h"
 
 controller *controller_create(const controller &kind, const char *config_path)
 {

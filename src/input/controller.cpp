@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "shell/settings.h"
+#include "core/settings.h"
 
 controller *controllers[CONTROLLER_COUNT];
 

@@ -1,6 +1,6 @@
 // The About screen: a menu of text rows with one Back button.
 #pragma once
 
-#include "shell/state.h"
+#include "core/state.h"
 
 void about_state(state *s);

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "core/settings.h"
 #include "display/graphics.h"
 #include "display/palette.h"
 #include "menu/menu_items.h"
-#include "shell/settings.h"
 
 int (*apply_setup_graphics)() = setup_graphics;
 

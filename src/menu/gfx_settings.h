@@ -1,8 +1,8 @@
 // GFX SETTINGS: mode rows applied together by Apply, colour rows and Vsync at once.
 #pragma once
 
+#include "core/state.h"
 #include "menu/menu.h"
-#include "shell/state.h"
 
 void gfx_settings_state(state *s);
 

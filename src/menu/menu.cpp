@@ -4,7 +4,7 @@
 #include <cstdarg>
 
 #include "audio/sound.h"
-#include "display/data_objects.h"
+#include "core/data_objects.h"
 #include "display/graphics.h"
 #include "display/stars.h"
 #include "menu/ticker.h"

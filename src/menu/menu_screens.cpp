@@ -2,10 +2,10 @@
 #include "menu/menu_screens.h"
 
 #include "audio/music.h"
-#include "game/world.h"
+#include "core/settings.h"
 #include "input/controller.h"
 #include "menu/menu_items.h"
-#include "shell/settings.h"
+#include "world/world.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The main menu and the OPTIONS, SOUND LEVELS, SETUP CONTROLS and SYSTEM SETTINGS screens.
 #pragma once
 
+#include "core/state.h"
 #include "menu/menu.h"
-#include "shell/state.h"
 
 void main_menu_state(state *s);
 void options_menu_state(state *s);

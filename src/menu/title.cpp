@@ -2,8 +2,8 @@
 #include "menu/title.h"
 
 #include "audio/music.h"
+#include "core/settings.h"
 #include "display/graphics.h"
-#include "shell/settings.h"
 
 float title_time = 0.0f;
 float title_duration = 4.0f;

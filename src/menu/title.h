@@ -1,7 +1,7 @@
 // The opening title card.
 #pragma once
 
-#include "shell/state.h"
+#include "core/state.h"
 
 extern float title_time;
 extern float title_duration;

@@ -1,8 +1,8 @@
 // The New Game and Continue Game screens: the battle's rules run them, the view draws them.
 #include "shell/game_screens.h"
 
-#include "combat/game_draw.h"
-#include "game/game_states.h"
+#include "battle/game_states.h"
+#include "view/game_draw.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <allegro.h>
 
 #include "audio/music.h"
+#include "core/settings.h"
 #include "display/graphics.h"
 #include "display/transition.h"
 #include "input/controller.h"
-#include "shell/settings.h"
 #include "shell/states.h"
 
 std::atomic<int> logic_ticks{0};

@@ -11,21 +11,21 @@
 #include <unistd.h>
 
 #include "audio/music.h"
+#include "battle/world_setup.h"
+#include "core/angles.h"
+#include "core/paths.h"
+#include "core/regular_file.h"
+#include "core/settings.h"
+#include "core/settings_draft.h"
 #include "display/graphics.h"
 #include "display/stars.h"
 #include "display/transition.h"
-#include "game/world_setup.h"
 #include "input/controller.h"
 #include "input/gamepad_controller.h"
 #include "input/keyboard_controller.h"
 #include "menu/ticker.h"
-#include "shell/angles.h"
 #include "shell/end_signals.h"
 #include "shell/main_loop.h"
-#include "shell/paths.h"
-#include "shell/regular_file.h"
-#include "shell/settings.h"
-#include "shell/settings_draft.h"
 #include "shell/states.h"
 
 namespace {

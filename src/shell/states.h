@@ -1,7 +1,7 @@
 // The shell's table of states: the ten screens in their fixed slot order.
 #pragma once
 
-#include "shell/state.h"
+#include "core/state.h"
 
 constexpr int STATE_SLOTS = 64;
 

@@ -18,11 +18,11 @@
 #include <unistd.h>
 
 #include "audio/music.h"
+#include "core/data_objects.h"
+#include "core/paths.h"
 #include "display/data_check.h"
-#include "display/data_objects.h"
 #include "display/graphics.h"
 #include "display/stars.h"
-#include "shell/paths.h"
 
 namespace fuzz {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "game/actor.h"
+#include "battle/actor.h"
 #include "input/controller.h"
 #include "test_world.h"
 

@@ -5,12 +5,12 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "display/data_objects.h"
+#include "battle/battle_runner.h"
+#include "core/angles.h"
+#include "core/data_objects.h"
+#include "core/settings.h"
 #include "display/graphics.h"
-#include "game/battle_runner.h"
 #include "input/controller.h"
-#include "shell/angles.h"
-#include "shell/settings.h"
 
 template <class Base = ::testing::Test>
 class battle_data_test : public Base {

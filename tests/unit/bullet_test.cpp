@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "combat/bullet.h"
-#include "combat/damage.h"
-#include "combat/weapons.h"
+#include "battle/bullet.h"
+#include "battle/damage.h"
+#include "battle/weapons.h"
 #include "test_world.h"
 
 using test_world::fake_game_data;

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "game/camera.h"
-#include "game/world.h"
-#include "shell/angles.h"
+#include "core/angles.h"
+#include "world/camera.h"
+#include "world/world.h"
 
 namespace {
 

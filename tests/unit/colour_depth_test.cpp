@@ -10,20 +10,20 @@
 #include <vector>
 
 #include "battle_fixture.h"  // the scripted patrol
-#include "display/data_objects.h"
+#include "core/data_objects.h"
+#include "core/paths.h"
+#include "core/settings.h"
 #include "display/graphics.h"
 #include "display/palette.h"
 #include "display/stars.h"
 #include "display/transition.h"
 #include "display/update_drivers.h"
-#include "game/noise.h"
-#include "game/terrain.h"
-#include "game/world.h"
 #include "shell/frame_counter.h"
 #include "shell/main_loop.h"
-#include "shell/paths.h"
-#include "shell/settings.h"
 #include "shell/states.h"
+#include "world/noise.h"
+#include "world/terrain.h"
+#include "world/world.h"
 
 namespace {
 

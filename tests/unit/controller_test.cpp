@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "core/settings.h"
 #include "input/controller.h"
 #include "input/gamepad_controller.h"
 #include "input/keyboard_controller.h"
-#include "shell/settings.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "display/data_check.h"
 #include "display/graphics.h"
 #include "hostile_fixtures.h"
-#include "shell/paths.h"
+#include "core/paths.h"
 #include "temp_dir.h"
 
 namespace {

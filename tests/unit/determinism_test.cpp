@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-#include "display/data_objects.h"
+#include "battle/battle_runner.h"
+#include "core/angles.h"
+#include "core/data_objects.h"
+#include "core/settings.h"
 #include "display/graphics.h"
-#include "game/battle_runner.h"
-#include "game/world.h"
-#include "shell/angles.h"
-#include "shell/settings.h"
+#include "world/world.h"
 
 #include "battle_fixture.h"
 

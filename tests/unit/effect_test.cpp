@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "combat/effect.h"
+#include "battle/effect.h"
 #include "test_world.h"
 
 namespace {

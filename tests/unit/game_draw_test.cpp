@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "combat/game_draw.h"
-#include "display/data_objects.h"
+#include "core/angles.h"
+#include "core/data_objects.h"
+#include "core/settings.h"
 #include "display/graphics.h"
 #include "display/stars.h"
-#include "game/world.h"
-#include "shell/angles.h"
-#include "shell/settings.h"
+#include "view/game_draw.h"
+#include "world/world.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "display/data_objects.h"
+#include "core/data_objects.h"
+#include "core/paths.h"
 #include "display/graphics.h"
 #include "display/update_drivers.h"
-#include "shell/paths.h"
 #include "temp_dir.h"
 
 TEST(Graphics, ErrorTexts)

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "audio/sound.h"
-#include "display/data_objects.h"
+#include "core/data_objects.h"
+#include "core/settings.h"
 #include "display/graphics.h"
 #include "display/stars.h"
-#include "shell/settings.h"
 
 namespace menu_fixture {
 

@@ -6,12 +6,12 @@
 
 #include <cstdio>
 
-#include "game/world.h"
 #include "input/controller.h"
 #include "menu/about.h"
 #include "menu/gfx_settings.h"
 #include "menu/menu_items.h"
 #include "menu/menu_screens.h"
+#include "world/world.h"
 #include "menu_fixture.h"
 
 using namespace menu_fixture;

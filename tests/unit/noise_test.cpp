@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/noise.h"
+#include "world/noise.h"
 
 namespace {
 

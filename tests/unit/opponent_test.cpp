@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "combat/opponent.h"
-#include "game/world.h"
+#include "battle/opponent.h"
+#include "core/angles.h"
+#include "core/settings.h"
 #include "input/controller.h"
-#include "shell/angles.h"
-#include "shell/settings.h"
+#include "world/world.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <climits>
 
+#include "core/settings.h"
 #include "display/palette.h"
-#include "shell/settings.h"
 
 namespace {
 

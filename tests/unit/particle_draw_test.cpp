@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "combat/effect.h"
-#include "combat/game_draw.h"
-#include "game/camera.h"
+#include "battle/effect.h"
+#include "view/game_draw.h"
+#include "world/camera.h"
 #include "test_world.h"
 
 namespace {

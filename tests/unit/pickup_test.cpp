@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "combat/pickup.h"
-#include "game/actor.h"
+#include "battle/actor.h"
+#include "battle/pickup.h"
 #include "input/controller.h"
 #include "test_world.h"
 

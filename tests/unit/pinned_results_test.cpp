@@ -8,16 +8,16 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "combat/game_draw.h"
-#include "display/data_objects.h"
+#include "battle/battle_runner.h"
+#include "core/angles.h"
+#include "core/data_objects.h"
+#include "core/settings.h"
 #include "display/graphics.h"
 #include "display/stars.h"
-#include "game/battle_runner.h"
-#include "game/noise.h"
-#include "game/terrain.h"
-#include "game/world.h"
-#include "shell/angles.h"
-#include "shell/settings.h"
+#include "view/game_draw.h"
+#include "world/noise.h"
+#include "world/terrain.h"
+#include "world/world.h"
 
 #include "battle_fixture.h"
 

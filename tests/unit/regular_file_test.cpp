@@ -7,8 +7,8 @@
 
 #include <sys/stat.h>
 
-#include "shell/regular_file.h"
-#include "shell/settings.h"
+#include "core/regular_file.h"
+#include "core/settings.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -11,12 +11,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "core/file_replace.h"
+#include "core/settings.h"
+#include "core/settings_draft.h"
 #include "input/controller.h"
 #include "input/gamepad_controller.h"
 #include "input/keyboard_controller.h"
-#include "shell/file_replace.h"
-#include "shell/settings.h"
-#include "shell/settings_draft.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;

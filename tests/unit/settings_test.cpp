@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config_text.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "temp_dir.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "audio/sound.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "test_world.h"
 
 using test_world::fake_game_data;

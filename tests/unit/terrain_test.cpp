@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "game/noise.h"
-#include "game/free_spot.h"
-#include "game/terrain.h"
-#include "game/world.h"
+#include "world/free_spot.h"
+#include "world/noise.h"
+#include "world/terrain.h"
+#include "world/world.h"
 
 namespace {
 

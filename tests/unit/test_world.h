@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "audio/sound.h"
-#include "display/data_objects.h"
+#include "core/angles.h"
+#include "core/data_objects.h"
+#include "core/settings.h"
 #include "display/graphics.h"
-#include "game/world.h"
-#include "shell/angles.h"
-#include "shell/settings.h"
+#include "world/world.h"
 
 namespace test_world {
 

@@ -2,8 +2,8 @@
 // pictures of no state or no picture at all.
 #include <gtest/gtest.h>
 
+#include "core/settings.h"
 #include "display/transition.h"
-#include "shell/settings.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <climits>
 
 #include "audio/sound.h"
-#include "display/data_objects.h"
+#include "core/data_objects.h"
+#include "core/settings.h"
 #include "display/graphics.h"
-#include "shell/settings.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <cstring>
 #include <vector>
 
-#include "combat/game_draw.h"
-#include "game/game_states.h"
-#include "game/world.h"
-#include "game/world_setup.h"
+#include "battle/game_states.h"
+#include "battle/world_setup.h"
+#include "core/angles.h"
+#include "core/settings.h"
 #include "input/controller.h"
-#include "shell/angles.h"
 #include "shell/game_screens.h"
-#include "shell/settings.h"
+#include "view/game_draw.h"
+#include "world/world.h"
 #include "test_world.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "core/paths.h"
+#include "core/settings.h"
 #include "display/graphics.h"
-#include "shell/paths.h"
-#include "shell/settings.h"
 
 namespace {
 

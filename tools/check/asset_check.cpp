@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "audio/music.h"
-#include "display/data_objects.h"
+#include "core/data_objects.h"
+#include "core/settings.h"
 #include "display/palette.h"
-#include "shell/settings.h"
 
 #include "edge_contrast.h"
 #include "mixer_gain.h"

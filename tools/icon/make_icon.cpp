@@ -9,7 +9,7 @@
 #include "display/palette.h"
 #include "grid_source.h"
 #include "png_writer.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 int main(int argc, char **argv)
 {

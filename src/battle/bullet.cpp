@@ -1,0 +1,128 @@
+// Shots in flight: the muzzle, the straight flight, the end on terrain, actors or age,
+// and the explosions of kinds 3 and 4.
+#include "battle/bullet.h"
+
+#include <cstdlib>
+
+#include "battle/battle_sound.h"
+#include "battle/damage.h"
+#include "battle/effect.h"
+#include "battle/weapons.h"
+#include "core/angles.h"
+#include "core/data_objects.h"
+#include "core/settings.h"
+#include "world/camera.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr float MUZZLE = 10.0f;     // px ahead of the shooter's centre
+constexpr float HIT_RANGE2 = 64.0f;  // 8 px
+constexpr int EXPLOSION_PITCH = -100;
+
+bool explodes(int kind)
+{
+    return kind == 3 || kind == 4;
+}
+
+// Every living actor in index order, the shooter included, takes its share of the blast.
+void explode(bullet *b, world *w)
+{
+    float sx = b->x, sy = b->y;
+    world_to_screen(w->camera, w, sx, sy);
+    play_sound_in_view(w, OBJ_SND_EXPLOSION, EXPLOSION_PITCH, sx, sy);
+    for (int i = 0; i < w->actor_count; i++) {
+        actor *a = &w->actors[i];
+        if (a->health > 0 && damage_actor(a, b))
+            book_kill(a, b, w);
+    }
+}
+
+}  // namespace
+
+void clear_bullet(bullet *b)
+{
+    b->x = 0.0f;
+    b->y = 0.0f;
+    b->angle = 0.0f;
+    b->sprite = -1;
+    b->kind = -1;
+    b->speed = 0.0f;
+    b->speed_factor = 0.0f;
+    b->life = -1;
+    b->damage = 0;
+    b->blast_radius = 0;
+    b->owner = -1;
+}
+
+void spawn_bullet(bullet *b, int kind, world *w, int owner)
+{
+    const actor &shooter = w->actors[owner];
+    const weapon_info &info = weapons[kind];
+    b->owner = owner;
+    b->kind = kind;
+    b->sprite = OBJ_BULLET + kind;
+    b->angle = shooter.angle;
+    const int a = static_cast<int>(shooter.angle);
+    b->x = shooter.x + MUZZLE * sin_table[a];
+    b->y = shooter.y - MUZZLE * cos_table[a];
+    b->speed = info.speed;
+    b->speed_factor = info.speed_factor;
+    b->life = weapon_life(kind, settings.logic_framerate);
+    b->damage = info.damage;
+    b->blast_radius = info.blast_radius;
+    if (kind != 5)
+        b->angle += ((rand() % 200) * 0.01 - 1) * info.spread;
+    if (b->angle > 256.0f)
+        b->angle -= 256.0f;
+    else if (b->angle < 0.0f)
+        b->angle += 256.0f;
+}
+
+int update_bullet(bullet *b, world *w)
+{
+    int done = 0;
+    const int a = static_cast<int>(b->angle);
+    b->x += b->speed * sin_table[a];
+    b->y -= b->speed * cos_table[a];
+    b->speed *= b->speed_factor;
+
+    const int ix = static_cast<int>(b->x), iy = static_cast<int>(b->y);
+    if (ix < 0 || ix >= w->map->w || iy < 0 || iy >= w->map->h) {
+        done = 1;
+    } else if (w->map->line[iy][ix] != w->floor_value) {
+        done = 1;
+    } else {
+        const int hit = find_hit_actor(b, w);
+        if (hit != -1) {
+            done = 1;
+            actor *victim = &w->actors[hit];
+            if (!explodes(b->kind) && damage_actor(victim, b))
+                book_kill(victim, b, w);
+        }
+    }
+    if (b->life != -1) {
+        b->life--;
+        if (b->life == 0)
+            done = 1;
+    }
+
+    if (!done)
+        return 0;
+    if (b->kind <= 2)
+        return 1;
+    add_effect(w, b->sprite, static_cast<int>(b->x), static_cast<int>(b->y));
+    if (explodes(b->kind))
+        explode(b, w);
+    return 1;
+}
+
+int find_hit_actor(const bullet *b, const world *w)
+{
+    for (int i = 0; i < w->actor_count; i++) {
+        const actor &a = w->actors[i];
+        if (a.health > 0 && within(b->x, b->y, a.x, a.y, HIT_RANGE2))
+            return a.index;
+    }
+    return -1;
+}

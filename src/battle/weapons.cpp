@@ -1,0 +1,30 @@
+// The six weapon kinds: flight, damage, spread, cooldown and the ammunition pickups give.
+#include "battle/weapons.h"
+
+const weapon_info weapons[WEAPON_COUNT] = {
+    // speed  factor  damage blast spread cooldown per-pickup limit
+    {3.0f, 1.0f, 8, 0, 2.0f, 0.24f, 24, 200},
+    {4.0f, 1.0f, 16, 0, 4.0f, 0.5f, 24, 100},
+    {4.0f, 1.0f, 8, 0, 1.0f, 0.08f, 24, 200},
+    {1.8f, 0.975f, 60, 40, 8.0f, 0.7f, 10, 50},
+    {1.8f, 1.0f, 75, 50, 2.0f, 0.7f, 10, 50},
+    {7.5f, 1.0f, 100, 0, 0.0f, 1.0f, 15, 100},
+};
+
+int weapon_life(int kind, int framerate)
+{
+    switch (kind) {
+    case 3:
+        return 2 * framerate;  // slows down and bursts after two seconds at the latest
+    case 5:
+        return framerate / 2;
+    default:
+        return -1;
+    }
+}
+
+int weapon_cooldown_ticks(int kind, int framerate)
+{
+    // Single precision on purpose: 0.24 s at 100 ticks is 24 ticks, not 23.
+    return static_cast<int>(weapons[kind].cooldown * static_cast<float>(framerate));
+}

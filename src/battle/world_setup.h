@@ -1,0 +1,16 @@
+// Building a world on generated terrain and releasing the world in progress.
+#pragma once
+
+#include "world/world.h"
+
+// Builds a world on already generated terrain: actors, pickups, bullets, effects, camera.
+// New Game runs it right after generate_terrain; tests run it on terrain of their own.
+// 0 when an allocation failed (the world keeps what was allocated; world_free releases it).
+int populate_world(world *w);
+
+// The caller sets `index` first. Places the actor on free floor, then gives it its starting kit.
+void actor_init(actor *a, world *w, int sprite_base);
+void player_init(actor *a, world *w);
+void opponent_init(actor *a, world *w);
+// Releases current_world and everything it owns, and the terrain noise; safe without one.
+void world_free();

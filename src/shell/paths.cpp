@@ -1,5 +1,0 @@
-// Paths of the files beside the executable.
-#include "shell/paths.h"
-
-char config_path[PATH_SIZE];
-char data_path[PATH_SIZE];
