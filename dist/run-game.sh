@@ -1,18 +1,12 @@
-#!/bin/sh
+#!/bin/bash
 # Starts ./kestrawn in the current directory with the arguments given. Without a sound
 # card the game runs silent: that is said once here, and ALSA's own error lines about
-# the missing card are left out of the game's error output. The game's exit status is kept.
+# the missing card are left out of the game's error output.
+# The game replaces this script (exec), so it keeps the launcher's process id, its exit
+# status and every signal sent to it; the filter ignores the end signals that reach the
+# whole process group (Ctrl+C, a closed terminal), so it stays until the game has saved.
 if grep -q '^ *[0-9]' /proc/asound/cards 2>/dev/null; then
     exec ./kestrawn "$@"
 fi
 echo "kestrawn: no sound card found; the game runs silent." >&2
-exec 3>&1
-status=$(
-    {
-        {
-            ./kestrawn "$@" 2>&1 1>&3 3>&- 4>&-
-            echo "$?" >&4
-        } | { grep -v '^ALSA lib ' >&2 3>&- 4>&- || true; }
-    } 4>&1
-)
-exit "$status"
+exec ./kestrawn "$@" 2> >(trap '' INT HUP TERM; exec grep -v '^ALSA lib ' >&2)
