@@ -105,10 +105,6 @@ game::game(const xvfb &x, const options &o) : x_(x)
     }
     if (!o.config.empty())
         std::ofstream(dir / "allegro.cfg") << o.config;
-    for (const std::string &name : o.fifos) {
-        fs::remove(dir / name);
-        mkfifo((dir / name).c_str(), 0644);
-    }
     fs::create_directories(dir / "bin");  // a PATH without xmessage: errors go to stderr
     if (o.prepare)
         o.prepare(dir);

@@ -61,7 +61,6 @@ struct options {
     std::vector<std::pair<std::string, std::string>> environment;  // set last (PATH too)
     fs::path shot_dir;          // where screenshots land; empty: the scratch directory
     bool unprivileged = false;  // as root, run as nobody so that file permissions hold
-    std::vector<std::string> fifos;    // names made FIFOs in the scratch directory, in place of files
 };
 
 // The program running in its own scratch directory.

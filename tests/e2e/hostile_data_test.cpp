@@ -4,6 +4,8 @@
 
 #include <random>
 
+#include <sys/stat.h>
+
 #include "harness.h"
 #include "hostile_fixtures.h"
 
@@ -26,6 +28,22 @@ std::string random_bytes(size_t n, unsigned seed)
     for (char &c : s)
         c = static_cast<char>(gen() & 0xff);
     return s;
+}
+
+// Starts the game, goes from the title to the menu and quits: the run of a silent game.
+void expect_silent_game_that_quits(game &g)
+{
+    ASSERT_TRUE(g.wait_window()) << g.stderr_text();
+    std::this_thread::sleep_for(1500ms);  // the title tune would be playing now
+    EXPECT_TRUE(g.running());
+    g.key("space");
+    std::this_thread::sleep_for(700ms);
+    BITMAP *menu = g.screenshot();
+    EXPECT_NE(menu, nullptr) << "the menu runs";
+    if (menu)
+        destroy_bitmap(menu);
+    g.key("Escape");
+    EXPECT_EQ(g.wait_exit(), 0) << g.read("stdout.txt") << g.stderr_text();
 }
 
 } // namespace
@@ -92,37 +110,13 @@ TEST(HostileData, BadMusicModuleLeavesASilentGame)
         else
             o.music_bytes = &c.storage;
         game g(x, o);
-        ASSERT_TRUE(g.wait_window()) << g.stderr_text();
-        std::this_thread::sleep_for(1500ms);  // the title tune would be playing now
-        g.key("space");
-        std::this_thread::sleep_for(700ms);
-        BITMAP *menu = g.screenshot();
-        EXPECT_NE(menu, nullptr) << "the menu runs";
-        if (menu)
-            destroy_bitmap(menu);
-        g.key("Escape");
-        EXPECT_EQ(g.wait_exit(), 0) << g.read("stdout.txt") << g.stderr_text();
+        expect_silent_game_that_quits(g);
         EXPECT_TRUE(g.has("allegro.cfg"));
     }
 }
 
 namespace {
 
-// Starts the game, goes from the title to the menu and quits: the run of a silent game.
-void expect_silent_game_that_quits(game &g)
-{
-    ASSERT_TRUE(g.wait_window()) << g.stderr_text();
-    std::this_thread::sleep_for(1500ms);  // the title tune would be playing now
-    EXPECT_TRUE(g.running());
-    g.key("space");
-    std::this_thread::sleep_for(700ms);
-    BITMAP *menu = g.screenshot();
-    EXPECT_NE(menu, nullptr) << "the menu runs";
-    if (menu)
-        destroy_bitmap(menu);
-    g.key("Escape");
-    EXPECT_EQ(g.wait_exit(), 0) << g.read("stdout.txt") << g.stderr_text();
-}
 
 // What the game left in its directory beside what the run put there and its own files.
 std::vector<std::string> strangers(game &g)
@@ -189,7 +183,7 @@ TEST(HostileData, AFifoInPlaceOfAFileDoesNotHang)
         SCOPED_TRACE("game.dat");
         options o;
         o.with_data = false;
-        o.fifos = {"game.dat"};
+        o.prepare = [](const fs::path &d) { mkfifo((d / "game.dat").c_str(), 0644); };
         game g(x, o);
         EXPECT_EQ(g.wait_exit(), 1);
         const std::string said = g.read("stdout.txt") + g.stderr_text();
@@ -199,7 +193,7 @@ TEST(HostileData, AFifoInPlaceOfAFileDoesNotHang)
         SCOPED_TRACE("music.it");
         options o;
         o.with_music = false;
-        o.fifos = {"music.it"};
+        o.prepare = [](const fs::path &d) { mkfifo((d / "music.it").c_str(), 0644); };
         game g(x, o);
         expect_silent_game_that_quits(g);
     }
