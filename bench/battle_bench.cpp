@@ -18,7 +18,7 @@ void BM_battle_tick_normal(benchmark::State &state)
 {
     load_bench_data();
     battle b;
-    battle_start(&b, SEED, PILOT_OPPONENT);
+    battle_start(&b, SEED, PILOT_OPPONENT_SHARED_STREAM);
     battle_run(&b, WARM_UP_TICKS);
     for (auto _ : state)
         battle_step(&b);
@@ -31,7 +31,7 @@ void BM_battle_tick_worst(benchmark::State &state)
 {
     load_bench_data();
     battle b;
-    battle_start(&b, SEED, PILOT_OPPONENT);
+    battle_start(&b, SEED, PILOT_OPPONENT_SHARED_STREAM);
     worst_case::make(&b);
     worst_case::snapshot s(b.w);
     int fired = 0;
@@ -51,7 +51,7 @@ void BM_draw_game_normal(benchmark::State &state)
 {
     load_bench_data();
     battle b;
-    battle_start(&b, SEED, PILOT_OPPONENT);
+    battle_start(&b, SEED, PILOT_OPPONENT_SHARED_STREAM);
     battle_run(&b, WARM_UP_TICKS);
     BITMAP *target = create_bitmap_ex(8, 320, 200);
     for (auto _ : state)
@@ -64,7 +64,7 @@ void BM_draw_game_worst(benchmark::State &state)
 {
     load_bench_data();
     battle b;
-    battle_start(&b, SEED, PILOT_OPPONENT);
+    battle_start(&b, SEED, PILOT_OPPONENT_SHARED_STREAM);
     worst_case::make(&b);
     BITMAP *target = create_bitmap_ex(8, 320, 200);
     for (auto _ : state)

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "core/battle_rng.h"
 #include "world/noise.h"
 #include "world/terrain.h"
 #include "world/world.h"
@@ -12,10 +13,13 @@ namespace {
 
 void BM_generate_terrain(benchmark::State &state)
 {
-    srand(1);
+    battle_rng stream;
+    battle_rng_seed(&stream, 1);
     for (auto _ : state) {
         world w{};
-        generate_terrain(&w);
+        w.rng = stream;  // one stream running on, each map a new one
+        generate_terrain(&w, nullptr, nullptr);
+        stream = w.rng;
         benchmark::DoNotOptimize(w.map);
         state.PauseTiming();
         destroy_bitmap(w.map);

@@ -13,6 +13,7 @@
 #include "battle/battle_runner.h"
 #include "battle/effect.h"
 #include "core/angles.h"
+#include "core/battle_rng.h"
 #include "core/data_objects.h"
 #include "display/graphics.h"
 #include "world/world.h"
@@ -20,7 +21,8 @@
 namespace worst_case {
 
 // Opponents 100 px around the player on open floor, facing it; all bullet slots but one shot
-// per opponent in flight; every effect slot bursting. Draws its randomness from srand(7).
+// per opponent in flight; every effect slot bursting. Restarts the battle's stream from seed 7
+// and draws from it.
 inline void make(battle *b)
 {
     world *w = b->w;
@@ -44,16 +46,16 @@ inline void make(battle *b)
     }
     w->camera[0] = p.x;
     w->camera[1] = p.y;
-    srand(7);
+    battle_rng_seed(&w->rng, 7);
     w->bullet_count = w->bullet_capacity - (w->actor_count - 1);
     for (int i = 0; i < w->bullet_count; i++) {
         bullet &bl = w->bullets[i];
         std::memset(&bl, 0, sizeof bl);
         bl.kind = 0;
         bl.sprite = OBJ_BULLET;
-        bl.x = p.x - 150 + rand() % 300;
-        bl.y = p.y - 150 + rand() % 300;
-        bl.angle = (float)(rand() % 256);
+        bl.x = p.x - 150 + battle_rng_next(&w->rng) % 300;
+        bl.y = p.y - 150 + battle_rng_next(&w->rng) % 300;
+        bl.angle = (float)(battle_rng_next(&w->rng) % 256);
         bl.speed = 0.5f;
         bl.speed_factor = 1;
         bl.life = -1;
@@ -62,7 +64,12 @@ inline void make(battle *b)
     }
     BITMAP *picture = static_cast<BITMAP *>(game_data[OBJ_OPPONENT].dat);
     for (int i = w->effect_count; i < w->effect_capacity; i++)
-        spawn_effect(&w->effects[i], picture, (int)p.x - 150 + rand() % 300, (int)p.y - 150 + rand() % 300);
+        {
+        // Two statements: the order of the draws is fixed, as the arguments' would not be.
+        const int x = (int)p.x - 150 + battle_rng_next(&w->rng) % 300;
+        const int y = (int)p.y - 150 + battle_rng_next(&w->rng) % 300;
+        spawn_effect(&w->effects[i], picture, x, y, &w->rng);
+    }
     w->effect_count = w->effect_capacity;
 }
 

@@ -58,7 +58,7 @@ int main(int argc, char **argv)
     std::printf("seed  seconds  result   kills\n");
     for (int seed = 1; seed <= seeds; seed++) {
         battle b{};
-        if (!battle_start(&b, static_cast<unsigned>(seed), PILOT_OPPONENT)) {
+        if (!battle_start(&b, static_cast<unsigned>(seed), PILOT_OPPONENT_SHARED_STREAM)) {
             std::fprintf(stderr, "%s: seed %d: no world\n", argv[0], seed);
             return 1;
         }

@@ -10,8 +10,8 @@
 #include "battle/weapons.h"
 #include "core/angles.h"
 #include "core/data_objects.h"
+#include "core/input_set.h"
 #include "core/settings.h"
-#include "input/controller.h"
 #include "world/camera.h"
 #include "world/world.h"
 
@@ -31,7 +31,7 @@ bool usable(const actor *a, int weapon)
 }
 
 // Positional sound from the actor's view position, heard from the player's.
-void sound_from(const actor *a, const world *w, int object, int frequency)
+void sound_from(const actor *a, world *w, int object, int frequency)
 {
     play_sound_in_view(w, object, frequency, a->screen_x, a->screen_y);
 }
@@ -185,11 +185,6 @@ void actor_update(actor *a, const input_set *input, world *w)
     const int p = find_pickup(a, w);
     if (p != -1 && apply_pickup(a, p, w) == 1)
         hide_pickup(&w->pickups[p], w);
-}
-
-void player_update(actor *a, controller *c, world *w)
-{
-    actor_update(a, &c->held, w);
 }
 
 int find_touching_actor(const actor *a, const world *w)

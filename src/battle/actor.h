@@ -4,10 +4,8 @@
 struct world;
 struct actor;
 struct input_set;
-struct controller;
 
 void actor_update(actor *a, const input_set *input, world *w);
-void player_update(actor *a, controller *c, world *w);
 // First other living actor closer than 10 px, or -1.
 int find_touching_actor(const actor *a, const world *w);
 int next_weapon(const actor *a);

@@ -1,41 +1,17 @@
-// Headless battles: a seeded New Game world driven by game_logic with scripted or decided
-// player inputs, a checksum of the world, and stand-in data when game.dat is absent.
+// Headless battles: a seeded New Game world driven by the rules' tick with scripted or
+// decided player inputs, a checksum of the world, and stand-in data when game.dat is absent.
 #include "battle/battle_runner.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "audio/sound.h"
-#include "battle/game_states.h"
+#include "battle/battle_tick.h"
 #include "battle/opponent.h"
 #include "battle/world_setup.h"
 #include "core/data_objects.h"
-#include "core/state.h"
-#include "world/terrain.h"
 #include "world/world.h"
 
 namespace {
-
-// Sounds are chosen (and their pitch drawn) as in the game, but nothing is played.
-sample_player_fn saved_sample_player;
-bool sound_muted = false;
-
-void mute_sound()
-{
-    if (!sound_muted) {
-        saved_sample_player = sample_player;
-        sample_player = nullptr;
-        sound_muted = true;
-    }
-}
-
-void restore_sound()
-{
-    if (sound_muted) {
-        sample_player = saved_sample_player;
-        sound_muted = false;
-    }
-}
 
 // The opponent nearest to the player, lowest index on equal distances; null when none lives.
 const actor *nearest_opponent(const world *w)
@@ -54,6 +30,22 @@ const actor *nearest_opponent(const world *w)
         }
     }
     return best;
+}
+
+// The pilot decides as the player would, on a copy of the player carrying the pilot's own
+// goal and chase: nothing of its reasoning is left in the world, only the inputs act on it.
+void pilot_decides(battle *b, world *w, const actor *target)
+{
+    actor self = w->actors[0];
+    self.goal_x = b->pilot_goal_x;
+    self.goal_y = b->pilot_goal_y;
+    self.goal_timer = b->pilot_goal_timer;
+    self.chasing = b->pilot_chasing;
+    decide_opponent(&self, w, target, &b->pilot_rng, &b->input);
+    b->pilot_goal_x = self.goal_x;
+    b->pilot_goal_y = self.goal_y;
+    b->pilot_goal_timer = self.goal_timer;
+    b->pilot_chasing = self.chasing;
 }
 
 struct fnv1a {
@@ -84,50 +76,32 @@ int battle_start(battle *b, unsigned seed, int pilot, battle_script script, void
     b->pilot = pilot;
     b->script = script;
     b->script_context = script_context;
-    b->last_state = STATE_NEW_GAME;
+    battle_rng_seed(&b->pilot_rng, ~seed);
 
     world_free();
-    mute_sound();
-    srand(seed);
-    // As New Game, without music and ambience; terrain draws no progress without a screen.
-    game_running = 0;
-    current_world = static_cast<world *>(calloc(1, sizeof(world)));
-    if (!current_world)
-        return 0;
-    generate_terrain(current_world);
-    if (!current_world->map || !populate_world(current_world)) {
-        world_free();
-        return 0;
-    }
-    game_running = 1;
-    game_state_id = STATE_NEW_GAME;
-    b->w = current_world;
-    return 1;
+    b->w = battle_world_create(seed, nullptr, nullptr);
+    current_world = b->w;
+    return b->w ? 1 : 0;
 }
 
-int battle_step(battle *b)
+void battle_step(battle *b)
 {
     world *w = b->w;
-    std::memset(&b->pad.held, 0, sizeof b->pad.held);
+    std::memset(&b->input, 0, sizeof b->input);
     if (b->pilot == PILOT_SCRIPT) {
         if (b->script)
-            b->script(b->tick, &b->pad.held, b->script_context);
-    } else if (w->game_over == 0) {
+            b->script(b->tick, &b->input, b->script_context);
+    } else if (w->game_over == GAME_RUNNING) {
         // Decided before the tick, as a controller is polled before the logic runs.
-        if (const actor *target = nearest_opponent(w))
-            decide_opponent(&w->actors[0], w, target, &b->pad.held);
+        if (const actor *target = nearest_opponent(w)) {
+            if (b->pilot == PILOT_OPPONENT)
+                pilot_decides(b, w, target);
+            else
+                decide_opponent(&w->actors[0], w, target, &w->rng, &b->input);
+        }
     }
-
-    controller *saved[CONTROLLER_COUNT];
-    for (int i = 0; i < CONTROLLER_COUNT; i++) {
-        saved[i] = controllers[i];
-        controllers[i] = &b->pad;
-    }
-    b->last_state = game_logic();
-    for (int i = 0; i < CONTROLLER_COUNT; i++)
-        controllers[i] = saved[i];
+    battle_tick(w, &b->input);
     b->tick++;
-    return b->last_state;
 }
 
 void battle_run(battle *b, int ticks)
@@ -138,11 +112,10 @@ void battle_run(battle *b, int ticks)
 
 void battle_end(battle *b)
 {
-    if (b->w && b->w == current_world)
-        world_free();
+    if (b->w == current_world)
+        current_world = nullptr;
+    battle_world_destroy(b->w);
     b->w = nullptr;
-    game_running = 0;
-    restore_sound();
 }
 
 uint64_t world_checksum(const world *w)

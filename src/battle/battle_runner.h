@@ -1,20 +1,28 @@
-// A battle without a screen: builds a seeded world and runs the game's own ticks with the
-// player's inputs from a script or from the opponents' decision routine. For tests,
-// benchmarks and soak runs.
+// A battle without a screen: builds a seeded world as New Game does and runs the rules'
+// ticks with the player's inputs from a script or from the opponents' decision routine.
+// For tests, benchmarks and soak runs.
 #pragma once
 
 #include <allegro.h>
 
 #include <cstdint>
 
-#include "input/controller.h"
+#include "core/battle_rng.h"
+#include "core/input_set.h"
 
 struct world;
 
 // Who holds actor 0's inputs.
 enum battle_pilot {
     PILOT_SCRIPT = 0,    // script(tick, inputs, context) fills the inputs; none: nothing held
-    PILOT_OPPONENT = 1,  // decided like an opponent, hunting the nearest living opponent
+    // Decided like an opponent, hunting the nearest living opponent, from a random stream and
+    // a goal of its own: the inputs it produces replay the battle without it.
+    PILOT_OPPONENT = 1,
+    // The same routine drawing from the battle's stream between the ticks and keeping its
+    // goal in the player's record, as headless battles were driven before the battle had a
+    // stream of its own. Pinned results, soak, the survival figure and the benchmarks keep
+    // it, so their numbers stay comparable.
+    PILOT_OPPONENT_SHARED_STREAM = 2,
 };
 
 // Fills the player's inputs for tick `tick` (0 for the first tick run); they start cleared.
@@ -23,20 +31,26 @@ using battle_script = void (*)(int tick, input_set *inputs, void *context);
 struct battle {
     world *w;             // also current_world while the battle lasts; owned
     int tick;             // ticks run so far
-    int last_state;       // what the last game_logic returned
     int pilot;            // a battle_pilot
     battle_script script;
     void *script_context;
-    controller pad;       // stands in for both controllers while a tick runs
+    input_set input;      // the player's inputs of the last tick
+    // PILOT_OPPONENT's own stream and reasoning (an opponent's goal and chase), kept out of
+    // the world so that the inputs alone replay the battle.
+    battle_rng pilot_rng;
+    float pilot_goal_x, pilot_goal_y;
+    int pilot_goal_timer;
+    int pilot_chasing;
 };
 
-// srand(seed), then terrain, actors, pickups, bullets, effects and camera as New Game builds
-// them (no sound, no music, no progress bar). Any world before is released. game_data must
-// be loaded (pictures for bursts and drawing). Returns 0 when the world could not be built.
+// The world New Game would build from `seed` (no sound, no music, no progress bar). Any
+// world before is released. game_data must be loaded (pictures for bursts and drawing).
+// Returns 0 when the world could not be built.
 int battle_start(battle *b, unsigned seed, int pilot, battle_script script = nullptr,
                  void *script_context = nullptr);
-// One game tick: the player's inputs, then game_logic. Returns game_logic's state id.
-int battle_step(battle *b);
+// One tick: the player's inputs (none once the game is over), then the rules' tick. The
+// tick's events are left in the world, unplayed.
+void battle_step(battle *b);
 // Runs `ticks` ticks (stops early never: a finished game keeps running as in the game).
 void battle_run(battle *b, int ticks);
 // Releases the world.

@@ -2,13 +2,12 @@
 // and the explosions of kinds 3 and 4.
 #include "battle/bullet.h"
 
-#include <cstdlib>
-
 #include "battle/battle_sound.h"
 #include "battle/damage.h"
 #include "battle/effect.h"
 #include "battle/weapons.h"
 #include "core/angles.h"
+#include "core/battle_rng.h"
 #include "core/data_objects.h"
 #include "core/settings.h"
 #include "world/camera.h"
@@ -72,7 +71,7 @@ void spawn_bullet(bullet *b, int kind, world *w, int owner)
     b->damage = info.damage;
     b->blast_radius = info.blast_radius;
     if (kind != 5)
-        b->angle += ((rand() % 200) * 0.01 - 1) * info.spread;
+        b->angle += ((battle_rng_next(&w->rng) % 200) * 0.01 - 1) * info.spread;
     if (b->angle > 256.0f)
         b->angle -= 256.0f;
     else if (b->angle < 0.0f)

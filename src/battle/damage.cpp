@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "audio/music.h"
 #include "battle/battle_sound.h"
 #include "battle/bullet.h"
 #include "battle/effect.h"
@@ -60,12 +59,12 @@ void book_kill(actor *victim, const bullet *b, world *w)
     if (victim->index != 0) {
         w->alive_count--;
         if (w->alive_count == 1) {  // only the player is counted: won, even after dying
-            w->game_over = 2;
-            music_play(TUNE_VICTORY);
+            w->game_over = GAME_WON;
+            request_tune(w, BATTLE_TUNE_VICTORY);
         }
     } else {
-        w->game_over = 1;
-        music_play(TUNE_DEFEAT);
+        w->game_over = GAME_LOST;
+        request_tune(w, BATTLE_TUNE_DEFEAT);
     }
 }
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "core/angles.h"
+#include "core/battle_rng.h"
 #include "core/data_objects.h"
 #include "core/settings.h"
-#include "display/graphics.h"
 #include "world/world.h"
 
 namespace {
@@ -16,7 +16,7 @@ constexpr int BRIGHTEST = 5;
 
 }  // namespace
 
-int spawn_effect(effect *e, BITMAP *picture, int x0, int y0)
+int spawn_effect(effect *e, BITMAP *picture, int x0, int y0, battle_rng *rng)
 {
     e->particles = nullptr;
     e->count = 0;
@@ -35,8 +35,8 @@ int spawn_effect(effect *e, BITMAP *picture, int x0, int y0)
         for (int c = 0; c < picture->w; c++, p++) {
             p->x = static_cast<float>(x0 + c);
             p->y = static_cast<float>(y0 + r);
-            p->angle = static_cast<float>(rand() % 256);  // drawn before the speed
-            p->speed = static_cast<float>(((rand() % 100) * 0.01 + 0.5) * 1.5);
+            p->angle = static_cast<float>(battle_rng_next(rng) % 256);  // drawn before the speed
+            p->speed = static_cast<float>(((battle_rng_next(rng) % 100) * 0.01 + 0.5) * 1.5);
             p->speed_factor = SPEED_FACTOR;
             const int colour = getpixel(picture, c, r) + 1;
             p->colour = colour > BRIGHTEST ? BRIGHTEST : colour;
@@ -75,7 +75,7 @@ int add_effect(world *w, int object, int x0, int y0)
     if (w->effect_count >= w->effect_capacity)
         return 0;
     BITMAP *picture = static_cast<BITMAP *>(game_data[object].dat);
-    if (!spawn_effect(&w->effects[w->effect_count], picture, x0, y0))
+    if (!spawn_effect(&w->effects[w->effect_count], picture, x0, y0, &w->rng))
         return 0;
     w->effect_count++;
     return 1;

@@ -5,9 +5,12 @@
 
 #include "world/world.h"
 
+struct battle_rng;
+
 // Fills the effect from an 8-bit picture placed with its top-left pixel at (x0, y0).
-// Returns 0 when the particle block could not be allocated (then count is 0).
-int spawn_effect(effect *e, BITMAP *picture, int x0, int y0);
+// Each particle draws its direction, then its speed, from `rng`. Returns 0 when the particle
+// block could not be allocated (then count is 0).
+int spawn_effect(effect *e, BITMAP *picture, int x0, int y0, battle_rng *rng);
 // Moves every living particle; 1 when the effect is finished.
 int update_effect(effect *e);
 void free_effect(effect *e);

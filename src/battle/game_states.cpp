@@ -1,4 +1,7 @@
-// The New Game and Continue Game states: a new world, resuming, the ambience and one game tick.
+// The battle screen, New Game and Continue Game: the glue around the rules' tick. It hands
+// the selected controller's inputs (polled by the main loop) to the tick, steps the stars,
+// plays the tick's sounds and tunes, and leaves on Escape, or on Button B once the game is
+// over. The one file of the battle that reaches the audio, input and display rooms.
 #include "battle/game_states.h"
 
 #include <allegro.h>
@@ -7,58 +10,38 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
-#include "battle/actor.h"
-#include "battle/bullet.h"
-#include "battle/effect.h"
-#include "battle/opponent.h"
-#include "battle/pickup.h"
+#include "battle/battle_tick.h"
 #include "battle/world_setup.h"
 #include "core/data_objects.h"
 #include "core/state.h"
-#include "display/graphics.h"
+#include "display/progress_bar.h"
 #include "display/stars.h"
 #include "input/controller.h"
-#include "world/camera.h"
-#include "world/terrain.h"
 #include "world/world.h"
 
 namespace {
+
+// Set by the command line for the next New Game; consumed by it.
+bool seed_given = false;
+unsigned given_seed = 0;
 
 SAMPLE *ambience()
 {
     return game_data ? static_cast<SAMPLE *>(game_data[OBJ_SND_AMBIENCE].dat) : nullptr;
 }
 
-// Removal moves the last live entry into the freed slot, which the caller processes again.
-void run_bullets(world *w)
+int tune_of(int battle_tune)
 {
-    for (int i = 0; i < w->bullet_count;) {
-        if (update_bullet(&w->bullets[i], w) == 1) {
-            w->bullets[i] = w->bullets[w->bullet_count - 1];
-            w->bullet_count--;
-        } else {
-            i++;
-        }
-    }
-}
-
-void run_effects(world *w)
-{
-    for (int i = 0; i < w->effect_count;) {
-        if (update_effect(&w->effects[i]) == 1) {
-            free_effect(&w->effects[i]);
-            int last = w->effect_count - 1;
-            w->effects[i] = w->effects[last];
-            // The vacated slot must not share a particle block with the moved entry.
-            w->effects[last] = effect{nullptr, 0};
-            w->effect_count--;
-        } else {
-            i++;
-        }
-    }
+    return battle_tune == BATTLE_TUNE_VICTORY ? TUNE_VICTORY : TUNE_DEFEAT;
 }
 
 }  // namespace
+
+void give_next_battle_seed(unsigned seed)
+{
+    seed_given = true;
+    given_seed = seed;
+}
 
 void start_game_ambience()
 {
@@ -67,21 +50,31 @@ void start_game_ambience()
         sample_player(s, 255, 128, 1000, 1);
 }
 
+void play_battle_events(const world *w)
+{
+    for (int i = 0; i < w->events.count; i++) {
+        const battle_event &e = w->events.list[i];
+        if (e.kind == BATTLE_EVENT_SOUND)
+            play_sound(e.id, e.volume, e.pan, e.frequency, 0);
+        else if (e.kind == BATTLE_EVENT_TUNE)
+            music_play(tune_of(e.id));
+    }
+}
+
 void new_game_init()
 {
     music_stop();
     world_free();
 
+    // The seed comes from the command line once, else from the menus' stream.
+    unsigned seed = seed_given ? given_seed : static_cast<unsigned>(std::rand());
+    seed_given = false;
+
     // Out of memory: no world, no game running; the logic returns to the main menu.
     game_running = 0;
-    current_world = static_cast<world *>(calloc(1, sizeof(world)));
+    current_world = battle_world_create(seed, draw_terrain_progress, nullptr);
     if (!current_world)
         return;
-    generate_terrain(current_world);
-    if (!current_world->map || !populate_world(current_world)) {
-        world_free();
-        return;
-    }
 
     start_game_ambience();
     music_play(TUNE_BATTLE);
@@ -110,18 +103,10 @@ int game_logic()
     controller *c = selected_controller();
 
     step_star_layers();
-    if (w->game_over != 0)
+    if (w->game_over != GAME_RUNNING)
         game_running = 0;
-    else if (c)
-        player_update(&w->actors[0], c, w);
-    camera_follow(w->camera, w);
-    for (int i = 1; i < w->actor_count; i++)
-        if (w->actors[i].health > 0)
-            update_opponent(&w->actors[i], w);
-    for (int i = 0; i < w->pickup_count; i++)
-        update_pickup(&w->pickups[i], w);
-    run_bullets(w);
-    run_effects(w);
+    battle_tick(w, c && w->game_over == GAME_RUNNING ? &c->held : nullptr);
+    play_battle_events(w);
 
     if (key[KEY_ESC])
         return STATE_MAIN_MENU;

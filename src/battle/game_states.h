@@ -1,13 +1,20 @@
-// The New Game and Continue Game states' operations: entry, exit and one game tick.
-// Their state records, which add the battle's drawing, are filled by shell/game_screens.
+// The battle screen: the New Game and Continue Game states' operations (entry, exit and the
+// glue around one tick of the rules). Their state records, which add the battle's drawing,
+// are filled by shell/game_screens.
 #pragma once
 
-// Releases any world before, then builds and starts a new one; without memory there is no
-// world and game_logic returns to the main menu.
+struct world;
+
+// Releases any world before, then builds and starts a new one from the seed given on the
+// command line (once) or else drawn from the menus' stream; without memory there is no world
+// and game_logic returns to the main menu.
 void new_game_init();
 void continue_game_init();
 void game_deinit();
 int game_logic();
 // The looping ambience of a battle (New Game and Continue Game); game_deinit stops it.
 void start_game_ambience();
-
+// The seed of the next New Game, instead of one drawn from the menus' stream.
+void give_next_battle_seed(unsigned seed);
+// Plays the sounds and tune changes of the world's last tick, in order.
+void play_battle_events(const world *w);

@@ -4,12 +4,12 @@
 #include <allegro.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "battle/actor.h"
+#include "core/battle_rng.h"
+#include "core/input_set.h"
 #include "core/settings.h"
-#include "input/controller.h"
 #include "world/camera.h"
 #include "world/world.h"
 
@@ -51,9 +51,9 @@ void check_sight_pixel(BITMAP *map, int x, int y, int)
         sight_clear = 0;
 }
 
-int random_below(int n)
+int random_below(battle_rng *rng, int n)
 {
-    return rand() % n;
+    return battle_rng_next(rng) % n;
 }
 
 }  // namespace
@@ -81,7 +81,7 @@ int can_see(const actor *a, int tx, int ty, const world *w)
     return sight_clear;
 }
 
-void choose_goal_towards(actor *a, world *w, const actor *target)
+void choose_goal_towards(actor *a, world *w, const actor *target, battle_rng *rng)
 {
     int nearest = -1;
     int nearest_d = 0;
@@ -108,8 +108,8 @@ void choose_goal_towards(actor *a, world *w, const actor *target)
     if (limit < GOAL_LIMIT_MIN_SQ)
         limit = GOAL_LIMIT_MIN_SQ;
     for (int t = 0; t < LIMITED_GOAL_TRIES; t++) {
-        int x = random_below(w->map->w);
-        int y = random_below(w->map->h);
+        int x = random_below(rng, w->map->w);
+        int y = random_below(rng, w->map->h);
         if (distance_sq((float)x, (float)y, target->x, target->y) < limit && can_see(a, x, y, w)) {
             a->goal_x = (float)x;
             a->goal_y = (float)y;
@@ -118,8 +118,8 @@ void choose_goal_towards(actor *a, world *w, const actor *target)
     }
     // Ends: the opponent's own pixel is floor, so some point is always visible.
     for (;;) {
-        int x = random_below(w->map->w);
-        int y = random_below(w->map->h);
+        int x = random_below(rng, w->map->w);
+        int y = random_below(rng, w->map->h);
         if (can_see(a, x, y, w)) {
             a->goal_x = (float)x;
             a->goal_y = (float)y;
@@ -130,10 +130,10 @@ void choose_goal_towards(actor *a, world *w, const actor *target)
 
 void choose_goal(actor *a, world *w)
 {
-    choose_goal_towards(a, w, &w->actors[0]);
+    choose_goal_towards(a, w, &w->actors[0], &w->rng);
 }
 
-void decide_opponent(actor *a, world *w, const actor *target, input_set *out)
+void decide_opponent(actor *a, world *w, const actor *target, battle_rng *rng, input_set *out)
 {
     const int rate = settings.logic_framerate;
     const bool target_alive = target->health > 0;
@@ -165,7 +165,7 @@ void decide_opponent(actor *a, world *w, const actor *target, input_set *out)
 
     if ((a->goal_x == 0 && a->goal_y == 0) || within(a->x, a->y, a->goal_x, a->goal_y, GOAL_REACHED_SQ) ||
         a->blocked || a->goal_timer <= 0) {
-        choose_goal_towards(a, w, target);
+        choose_goal_towards(a, w, target, rng);
         a->goal_timer = WANDER_SECONDS * rate;
         a->chasing = 0;
     }
@@ -224,6 +224,6 @@ void decide_opponent(actor *a, world *w, const actor *target, input_set *out)
 void update_opponent(actor *a, world *w)
 {
     std::memset(&opponent_input, 0, sizeof opponent_input);
-    decide_opponent(a, w, &w->actors[0], &opponent_input);
+    decide_opponent(a, w, &w->actors[0], &w->rng, &opponent_input);
     actor_update(a, &opponent_input, w);
 }

@@ -4,6 +4,7 @@
 struct world;
 struct actor;
 struct input_set;
+struct battle_rng;
 
 // One decision tick for an opponent, then the shared actor update with the chosen inputs.
 void update_opponent(actor *a, world *w);
@@ -21,6 +22,7 @@ int distance_sq(const actor *a, float x, float y);
 // (the player, for an opponent) and writes the inputs it would hold into `out`.
 // update_opponent is decide_opponent towards actor 0 followed by actor_update; the
 // headless battle runner uses it to let the player fight like an opponent.
-void decide_opponent(actor *a, world *w, const actor *target, input_set *out);
-// choose_goal with `target` in the player's place.
-void choose_goal_towards(actor *a, world *w, const actor *target);
+// Its random draws come from `rng`: the battle's stream for an opponent.
+void decide_opponent(actor *a, world *w, const actor *target, battle_rng *rng, input_set *out);
+// choose_goal with `target` in the player's place, drawing from `rng`.
+void choose_goal_towards(actor *a, world *w, const actor *target, battle_rng *rng);

@@ -1,10 +1,9 @@
 // Pickups: 200 slots of fixed kinds that come and go, and what each kind gives.
 #include "battle/pickup.h"
 
-#include <cstdlib>
-
 #include "battle/battle_sound.h"
 #include "battle/weapons.h"
+#include "core/battle_rng.h"
 #include "core/data_objects.h"
 #include "core/settings.h"
 #include "world/camera.h"
@@ -48,7 +47,7 @@ constexpr int AWAY_MS_PER_DEAD = 400;
 constexpr int MIN_PRESENT_TICKS = 4000;
 constexpr float PICKUP_RANGE2 = 100.0f;  // 10 px
 constexpr int PICKUP_PITCH = -50;
-// The game's random values run 0..32767; glibc's rand goes far beyond, which would stretch
+// The game's random values run 0..32767; the battle's stream goes far beyond, which would stretch
 // the away time from at most a + 32.767 s to 9 a.
 constexpr int RAND_SPAN = 32768;
 
@@ -121,12 +120,12 @@ void init_pickup(pickup *p, world *w)
     hide_pickup(p, w);
 }
 
-int pickup_delay(const world *w)
+int pickup_delay(world *w)
 {
     int a = (w->actor_count - w->alive_count) * AWAY_MS_PER_DEAD;
     if (a < MIN_AWAY_MS)
         a = MIN_AWAY_MS;
-    const int r = rand() % RAND_SPAN % (8 * a);
+    const int r = battle_rng_next(&w->rng) % RAND_SPAN % (8 * a);
     return settings.logic_framerate * (a + r) / 1000;
 }
 

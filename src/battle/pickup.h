@@ -9,7 +9,8 @@ int pickup_slots_of_kind(int kind);
 void create_pickups(world *w);
 // Sets the sprite of the slot's kind, marks it never placed and sends it away.
 void init_pickup(pickup *p, world *w);
-int pickup_delay(const world *w);
+// Draws from the battle's stream.
+int pickup_delay(world *w);
 void hide_pickup(pickup *p, world *w);
 // A new free spot 48 px from every living actor, present for half a delay, at least 4000
 // ticks. Without a spot it keeps its last place; a slot never placed stays away instead.

@@ -9,10 +9,12 @@
 #include "battle/bullet.h"
 #include "battle/effect.h"
 #include "battle/pickup.h"
+#include "core/battle_rng.h"
 #include "core/data_objects.h"
 #include "world/camera.h"
 #include "world/free_spot.h"
 #include "world/noise.h"
+#include "world/terrain.h"
 #include "world/world.h"
 
 namespace {
@@ -45,7 +47,7 @@ void actor_init(actor *a, world *w, int sprite_base)
         find_fallback_spot(w, &a->x, &a->y, spacing);
     a->step_frame = 0;
     a->step_timer = 0;
-    a->angle = static_cast<float>(rand() % 256);
+    a->angle = static_cast<float>(battle_rng_next(&w->rng) % 256);
     a->screen_x = a->x;
     a->screen_y = a->y;
     for (int i = 0; i < WEAPON_COUNT; i++) {
@@ -125,9 +127,29 @@ int populate_world(world *w)
     return 1;
 }
 
+world *battle_world_create(unsigned seed, terrain_progress_fn progress, void *context)
+{
+    world *w = static_cast<world *>(calloc(1, sizeof(world)));
+    if (!w)
+        return nullptr;
+    w->seed = seed;
+    battle_rng_seed(&w->rng, seed);
+    generate_terrain(w, progress, context);
+    if (!w->map || !populate_world(w)) {
+        battle_world_destroy(w);
+        return nullptr;
+    }
+    return w;
+}
+
 void world_free()
 {
-    world *w = current_world;
+    battle_world_destroy(current_world);
+    current_world = nullptr;
+}
+
+void battle_world_destroy(world *w)
+{
     if (!w)
         return;
     if (w->map)
@@ -144,5 +166,4 @@ void world_free()
     noise_free(terrain_noise);
     terrain_noise = nullptr;
     free(w);
-    current_world = nullptr;
 }

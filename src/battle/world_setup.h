@@ -1,6 +1,7 @@
 // Building a world on generated terrain and releasing the world in progress.
 #pragma once
 
+#include "world/terrain.h"
 #include "world/world.h"
 
 // Builds a world on already generated terrain: actors, pickups, bullets, effects, camera.
@@ -12,5 +13,10 @@ int populate_world(world *w);
 void actor_init(actor *a, world *w, int sprite_base);
 void player_init(actor *a, world *w);
 void opponent_init(actor *a, world *w);
-// Releases current_world and everything it owns, and the terrain noise; safe without one.
+// The world of a battle from its seed: the stream seeded, terrain (reporting to `progress`
+// when not null), actors, pickups, bullets, effects and camera. Null without memory.
+world *battle_world_create(unsigned seed, terrain_progress_fn progress, void *context);
+// Releases the world, everything it owns, and the terrain noise; null is ignored.
+void battle_world_destroy(world *w);
+// Releases current_world (see battle_world_destroy) and clears it; safe without one.
 void world_free();

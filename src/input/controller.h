@@ -1,22 +1,7 @@
 // One steering device with eight digital inputs, in a keyboard kind and a gamepad kind.
 #pragma once
 
-// Input indices: the order of the flags, the bindings, the settings keys and the menu rows.
-enum {
-    INPUT_LEFT = 0,
-    INPUT_RIGHT,
-    INPUT_UP,
-    INPUT_DOWN,
-    INPUT_STRAFE_LEFT,
-    INPUT_STRAFE_RIGHT,
-    INPUT_BUTTON_A,
-    INPUT_BUTTON_B,
-    INPUT_COUNT
-};
-
-struct input_set {
-    int held[INPUT_COUNT];  // nonzero while held
-};
+#include "core/input_set.h"
 
 struct controller {
     input_set held;  // first, so a controller pointer is also a pointer to its input_set

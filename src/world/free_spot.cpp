@@ -4,8 +4,7 @@
 
 #include <allegro.h>
 
-#include <cstdlib>
-
+#include "core/battle_rng.h"
 #include "world/camera.h"
 #include "world/world.h"
 
@@ -32,8 +31,8 @@ int find_free_spot(world *w, float *out_x, float *out_y, int min_dist2)
 {
     BITMAP *map = w->map;
     for (int i = 0; i < ATTEMPTS; i++) {
-        int x = rand() % (map->w - 2 * MARGIN) + MARGIN;
-        int y = rand() % (map->h - 2 * MARGIN) + MARGIN;
+        int x = battle_rng_next(&w->rng) % (map->w - 2 * MARGIN) + MARGIN;
+        int y = battle_rng_next(&w->rng) % (map->h - 2 * MARGIN) + MARGIN;
         if (map->line[y][x] != w->floor_value)
             continue;
         if (!far_from_living(w, static_cast<float>(x), static_cast<float>(y), min_dist2))

@@ -1,5 +1,5 @@
 // Battlefield generation: noise height field, blur, threshold, clearings, border ring,
-// reachability fill, minimap and edges, with a progress bar on the screen.
+// reachability fill, minimap and edges, reporting its progress row by row.
 #include "world/terrain.h"
 
 #include <allegro.h>
@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/battle_rng.h"
 #include "world/noise.h"
 #include "world/world.h"
 
@@ -18,29 +19,24 @@ constexpr int WALKABLE = 3;  // floor-to-be, only while generating
 constexpr int CLEARINGS = 8;
 constexpr int BORDER = 64;   // bands cover 0..64 and 1983..2047
 
-// A palette entry as a pixel value of the screen: the index itself on an 8-bit screen, the
-// entry's colour in the screen's format on any other.
-int screen_colour(int index)
-{
-    return bitmap_color_depth(screen) == 8 ? index : palette_color[index];
-}
+// The callback the passes report their rows to, when there is one.
+struct progress_sink {
+    terrain_progress_fn report;
+    void *context;
 
-// Row `y` of `rows` done: the bar along the top of the screen grows to the right.
-void show_progress(int y, int rows)
-{
-    if (!screen)
-        return;
-    int w = SCREEN_W;
-    rectfill(screen, y * w / rows, 0, y * w / rows + w / rows, 3, screen_colour(5));
-}
+    void row(int y, int rows) const
+    {
+        if (report)
+            report(y, rows, context);
+    }
+    void end(int rows) const
+    {
+        if (report)
+            report(rows, rows, context);
+    }
+};
 
-void end_progress()
-{
-    if (screen)
-        clear_to_color(screen, screen_colour(255));
-}
-
-void fill_height_field(BITMAP *height, const noise_generator *noise)
+void fill_height_field(BITMAP *height, const noise_generator *noise, const progress_sink &progress)
 {
     noise_field *field = noise_field_create(noise, HEIGHT_SIZE, HEIGHT_SIZE);
     float values[HEIGHT_SIZE];
@@ -56,10 +52,10 @@ void fill_height_field(BITMAP *height, const noise_generator *noise)
             int t = std::abs(static_cast<int>(values[x]));
             row[x] = static_cast<unsigned char>(255 - t);
         }
-        show_progress(y, HEIGHT_SIZE);
+        progress.row(y, HEIGHT_SIZE);
     }
     noise_field_free(field);
-    end_progress();
+    progress.end(HEIGHT_SIZE);
 }
 
 // The height field scaled up fourfold, each value filling a 4x4 block: what stretch_blit
@@ -95,7 +91,7 @@ void column_sums(const unsigned char *__restrict up, const unsigned char *__rest
 // gathers the other eight pixels of the 3x3 block. That chain of divisions is the slow part;
 // since floor((floor(a / 9) + b) / 9) = floor((a + 9b) / 81) for non-negative integers, four
 // pixels in a row all follow from the left one at once, which cuts the chain fourfold.
-void blur(BITMAP *map)
+void blur(BITMAP *map, const progress_sink &progress)
 {
     // k[x + 1] for pixel x + 1; the column sums carry two zeros past the right edge.
     static unsigned short column[MAP_SIZE + 16], sides[MAP_SIZE + 16];
@@ -122,28 +118,28 @@ void blur(BITMAP *map)
             left = (left + k[x]) / 9;
             row[x] = static_cast<unsigned char>(left);
         }
-        show_progress(y, MAP_SIZE);
+        progress.row(y, MAP_SIZE);
     }
-    end_progress();
+    progress.end(MAP_SIZE);
 }
 
-void threshold(BITMAP *map)
+void threshold(BITMAP *map, const progress_sink &progress)
 {
     for (int y = 0; y < MAP_SIZE; y++) {
         unsigned char *row = map->line[y];
         for (int x = 0; x < MAP_SIZE; x++)
             row[x] = row[x] > 224 ? WALKABLE : TERRAIN_SOLID;
-        show_progress(y, MAP_SIZE);
+        progress.row(y, MAP_SIZE);
     }
-    end_progress();
+    progress.end(MAP_SIZE);
 }
 
-void draw_clearings(BITMAP *map)
+void draw_clearings(BITMAP *map, battle_rng *rng)
 {
     for (int i = 0; i < CLEARINGS; i++) {
-        int cx = rand() % MAP_SIZE;
-        int cy = rand() % MAP_SIZE;
-        int r = rand() % 64 + 80;
+        int cx = battle_rng_next(rng) % MAP_SIZE;
+        int cy = battle_rng_next(rng) % MAP_SIZE;
+        int r = battle_rng_next(rng) % 64 + 80;
         circlefill(map, cx, cy, r, WALKABLE);
     }
 }
@@ -160,7 +156,7 @@ void draw_border(BITMAP *map)
 
 // Pockets the border fill could not reach become rock. The passes below run over whole rows
 // (a fixed count the compiler vectorises) and put back the two border pixels they must not touch.
-void clean_up(BITMAP *map)
+void clean_up(BITMAP *map, const progress_sink &progress)
 {
     for (int y = 1; y < MAP_SIZE - 1; y++) {
         unsigned char *row = map->line[y];
@@ -169,9 +165,9 @@ void clean_up(BITMAP *map)
             row[x] = row[x] == WALKABLE ? static_cast<unsigned char>(TERRAIN_SOLID) : row[x];
         row[0] = first;
         row[MAP_SIZE - 1] = last;
-        show_progress(y, MAP_SIZE);
+        progress.row(y, MAP_SIZE);
     }
-    end_progress();
+    progress.end(MAP_SIZE);
 }
 
 // The floor in the 3x3 block around each pixel of a row: per column, then over three columns
@@ -195,7 +191,7 @@ void rock_to_edge(unsigned char *__restrict row, const unsigned char *__restrict
 // Rock touching floor, diagonals included, becomes edge. Only 2 spreads the edge, so the
 // edges written earlier in the pass change nothing, and the floor around a row can be
 // gathered before the row is written.
-void mark_edges(BITMAP *map)
+void mark_edges(BITMAP *map, const progress_sink &progress)
 {
     static unsigned char column[MAP_SIZE + 16], near[MAP_SIZE];
     for (int y = 1; y < MAP_SIZE - 1; y++) {
@@ -205,9 +201,9 @@ void mark_edges(BITMAP *map)
         rock_to_edge(row, near);
         row[0] = first;
         row[MAP_SIZE - 1] = last;
-        show_progress(y, MAP_SIZE);
+        progress.row(y, MAP_SIZE);
     }
-    end_progress();
+    progress.end(MAP_SIZE);
 }
 
 void release_terrain(world *w, BITMAP *height)
@@ -226,12 +222,13 @@ void release_terrain(world *w, BITMAP *height)
 
 }  // namespace
 
-void generate_terrain(world *w)
+void generate_terrain(world *w, terrain_progress_fn report, void *context)
 {
-    int r1 = rand();
-    int r2 = rand();
-    int r3 = rand();
-    int r4 = rand();
+    const progress_sink progress{report, context};
+    int r1 = battle_rng_next(&w->rng);
+    int r2 = battle_rng_next(&w->rng);
+    int r3 = battle_rng_next(&w->rng);
+    int r4 = battle_rng_next(&w->rng);
     terrain_noise = noise_create(0.05f, static_cast<float>(0.15 + 0.002 * (r4 % 100)),
                                  static_cast<float>(0.65 + 0.002 * (r3 % 100)), 255.0f, 2,
                                  static_cast<float>(r2 % 16384), static_cast<float>(r1 % 16384),
@@ -246,17 +243,17 @@ void generate_terrain(world *w)
         return;
     }
 
-    fill_height_field(height, terrain_noise);
+    fill_height_field(height, terrain_noise, progress);
     enlarge_height_field(height, w->map);
     destroy_bitmap(height);
 
-    blur(w->map);
-    threshold(w->map);
-    draw_clearings(w->map);
+    blur(w->map, progress);
+    threshold(w->map, progress);
+    draw_clearings(w->map, &w->rng);
     draw_border(w->map);
     floodfill(w->map, 1, 1, TERRAIN_FLOOR);
-    clean_up(w->map);
+    clean_up(w->map, progress);
     stretch_blit(w->map, w->minimap, 0, 0, MAP_SIZE, MAP_SIZE, 0, 0, MINIMAP_SIZE, MINIMAP_SIZE);
     rect(w->map, 0, 0, MAP_SIZE - 1, MAP_SIZE - 1, TERRAIN_EDGE);
-    mark_edges(w->map);
+    mark_edges(w->map, progress);
 }

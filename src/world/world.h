@@ -4,6 +4,9 @@
 
 #include <allegro.h>
 
+#include "core/battle_rng.h"
+#include "world/battle_events.h"
+
 struct noise_generator;
 
 constexpr int WEAPON_COUNT = 6;
@@ -44,6 +47,9 @@ struct effect {
     particle *particles;  // owned
     int count;
 };
+
+// A game's result, kept in world::game_over.
+enum game_result { GAME_RUNNING = 0, GAME_LOST = 1, GAME_WON = 2 };
 
 // Terrain values of the map.
 enum { TERRAIN_SOLID = 0, TERRAIN_EDGE = 1, TERRAIN_FLOOR = 2 };
@@ -89,7 +95,10 @@ struct world {
     int bullet_count;
     int effect_capacity;
     int effect_count;
-    int game_over;        // 0 running, 1 lost, 2 won
+    int game_over;        // a game_result
+    unsigned seed;        // the battle's seed: the world is built from it
+    battle_rng rng;       // every random draw of the battle, seeded with `seed`
+    battle_events events; // what the last tick asked to be heard
 };
 
 constexpr int MAP_SIZE = 2048;

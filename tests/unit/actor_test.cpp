@@ -11,7 +11,7 @@
 
 using test_world::fake_game_data;
 using test_world::small_world;
-using test_world::sound_log;
+using test_world::sound_events;
 
 namespace {
 
@@ -127,7 +127,7 @@ TEST(ActorUpdate, WalkFramesChangeEverySixteenTicksWithAlternatingFootsteps)
         SCOPED_TRACE(c.what);
         small_world world(1);
         fake_game_data data;
-        sound_log sounds(data);
+        sound_events sounds(world.w);
         actor &a = world.place(0, 128, 128, c.angle);
         if (c.wall)
             world.wall(129, 0, 255, 255);
@@ -146,10 +146,10 @@ TEST(ActorUpdate, WalkFramesChangeEverySixteenTicksWithAlternatingFootsteps)
             }
             EXPECT_EQ(a.step_frame, frames[cycle]) << "cycle " << cycle;
         }
-        ASSERT_EQ(sounds.plays.size(), 4u) << "no footstep once the frame stays 0";
+        ASSERT_EQ(sounds.plays().size(), 4u) << "no footstep once the frame stays 0";
         for (int i = 0; i < 4; i++) {
-            EXPECT_EQ(sounds.plays[i].object, OBJ_SND_FOOTSTEP);
-            EXPECT_EQ(sounds.plays[i].frequency, pitches[i]);
+            EXPECT_EQ(sounds.plays()[i].object, OBJ_SND_FOOTSTEP);
+            EXPECT_EQ(sounds.plays()[i].frequency, pitches[i]);
         }
     }
 }
@@ -158,7 +158,7 @@ TEST(ActorUpdate, ButtonBSwitchesOncePerPress)
 {
     small_world world(2);
     fake_game_data data;
-    sound_log sounds(data);
+    sound_events sounds(world.w);
     actor &a = world.place(0, 128, 128);
     a.has_weapon[2] = 1;
     a.ammo[2] = 10;
@@ -192,7 +192,7 @@ TEST(ActorUpdate, FiresFromWhereItStoodOncePerCooldown)
 {
     small_world world(1, 256, 40);
     fake_game_data data;
-    sound_log sounds(data);
+    sound_events sounds(world.w);
     actor &a = world.place(0, 100, 100, 0);
     a.has_weapon[5] = 1;
     a.ammo[5] = 1;
@@ -226,7 +226,7 @@ TEST(ActorUpdate, DoubleShotNeedsTwoRoundsAndTwoFreeSlots)
 {
     small_world world(1, 256, 3);
     fake_game_data data;
-    sound_log sounds(data);
+    sound_events sounds(world.w);
     actor &a = world.place(0, 128, 128, 100);
     a.has_weapon[1] = 1;
     a.ammo[1] = 5;
@@ -238,12 +238,12 @@ TEST(ActorUpdate, DoubleShotNeedsTwoRoundsAndTwoFreeSlots)
     EXPECT_EQ(world.w.bullet_count, 2);
     EXPECT_EQ(a.ammo[1], 5);
     EXPECT_EQ(a.fire_cooldown, 0);
-    EXPECT_TRUE(sounds.plays.empty());
+    EXPECT_TRUE(sounds.plays().empty());
 
     world.w.bullet_count = 0;
     srand(21);
     const int r1 = rand() % 200, r2 = rand() % 200;
-    srand(21);
+    world.seed(21);
     actor_update(&a, &fire, &world.w);
     ASSERT_EQ(world.w.bullet_count, 2);
     EXPECT_NEAR(world.bullets[0].angle, 99.25 + (r1 * 0.01 - 1) * 4, 1e-4);

@@ -12,7 +12,7 @@
 
 using test_world::fake_game_data;
 using test_world::small_world;
-using test_world::sound_log;
+using test_world::sound_events;
 
 namespace {
 
@@ -101,10 +101,10 @@ TEST(Bullet, SpawnsTenPixelsAheadWithTheKindsNumbersAndSpread)
         SCOPED_TRACE(k);
         srand(77 + k);
         const int r = rand() % 200;
-        srand(77 + k);
+        world.seed(77 + k);
         bullet b;
         spawn_bullet(&b, k, &world.w, 2);
-        const int next = rand();
+        const int next = battle_rng_next(&world.w.rng);
         EXPECT_EQ(b.owner, 2);
         EXPECT_EQ(b.kind, k);
         EXPECT_EQ(b.sprite, 10 + k);
@@ -131,18 +131,18 @@ TEST(Bullet, SpreadWrapsTheHeadingIntoRange)
     actor &player = world.place(0, 100, 100, 0);
     bullet b;
 
-    srand(seed_where([](int r) { return r % 200 < 100; }));
+    world.seed(seed_where([](int r) { return r % 200 < 100; }));
     spawn_bullet(&b, 3, &world.w, 0);
     EXPECT_GT(b.angle, 248.0f);
     EXPECT_LT(b.angle, 256.0f);
 
     player.angle = 256;
-    srand(seed_where([](int r) { return r % 200 > 100; }));
+    world.seed(seed_where([](int r) { return r % 200 > 100; }));
     spawn_bullet(&b, 3, &world.w, 0);
     EXPECT_GT(b.angle, 0.0f);
     EXPECT_LT(b.angle, 8.0f);
 
-    srand(seed_where([](int r) { return r % 200 == 100; }));
+    world.seed(seed_where([](int r) { return r % 200 == 100; }));
     spawn_bullet(&b, 3, &world.w, 0);
     EXPECT_EQ(b.angle, 256.0f) << "256 itself stays";
 }
@@ -214,7 +214,7 @@ TEST(Bullet, GrenadeExplodesOnItsTwoRthUpdateAboutSeventyPixelsOut)
 {
     small_world world(2, 256, 4, 4, 0, 100);
     fake_game_data data;
-    sound_log sounds(data);
+    sound_events sounds(world.w);
     world.place(0, 20, 240);
     world.place(1, 128, 200, 0);
     bullet b;
@@ -222,7 +222,7 @@ TEST(Bullet, GrenadeExplodesOnItsTwoRthUpdateAboutSeventyPixelsOut)
     b.angle = 0;
     for (int tick = 1; tick < 200; tick++)
         ASSERT_EQ(update_bullet(&b, &world.w), 0) << tick;
-    EXPECT_EQ(sounds.plays.size(), 0u);
+    EXPECT_EQ(sounds.plays().size(), 0u);
     EXPECT_EQ(update_bullet(&b, &world.w), 1);
     // 1.8 (1 - 0.975^200) / 0.025 past the muzzle at y 190.
     EXPECT_NEAR(190.0f - b.y, 1.8 * (1 - std::pow(0.975, 200)) / 0.025, 1e-2);
@@ -237,7 +237,7 @@ TEST(Bullet, FastShotLivesHalfASecondAndBurstsWithoutExploding)
 {
     small_world world(3, 256, 4, 4, 0, 20);
     fake_game_data data;
-    sound_log sounds(data);
+    sound_events sounds(world.w);
     world.place(0, 20, 20);
     world.place(1, 40, 128, 64);
     world.place(2, 125, 140);  // 12 px beside the line of flight
@@ -249,7 +249,7 @@ TEST(Bullet, FastShotLivesHalfASecondAndBurstsWithoutExploding)
     EXPECT_NEAR(b.x, 50.0f + 75.0f, 1e-3);
     EXPECT_EQ(world.w.effect_count, 1);
     EXPECT_EQ(world.w.effects[0].particles[0].x, 125.0f);
-    EXPECT_EQ(sounds.plays.size(), 0u);
+    EXPECT_EQ(sounds.plays().size(), 0u);
     EXPECT_EQ(world[2].health, 50);
 }
 
@@ -270,7 +270,7 @@ TEST(Bullet, RocketAtAnAdjacentWallHurtsItsShooterAndPlaysWhereTheViewShowsIt)
 {
     small_world world(4, 256, 4, 1);
     fake_game_data data;
-    sound_log sounds(data);
+    sound_events sounds(world.w);
     world.place(0, 100, 100, 64);  // the view turns: world +y is to the player's right
     world.place(1, 100, 130, 128);
     world.place(2, 150, 190);      // beyond 50 px of the blast
@@ -292,12 +292,12 @@ TEST(Bullet, RocketAtAnAdjacentWallHurtsItsShooterAndPlaysWhereTheViewShowsIt)
     EXPECT_EQ(world[0].health, 46);
     EXPECT_EQ(world.w.effect_count, 1) << "the rocket's own burst";
     // Heard from 41 px to the right on screen: pan 127 + 41, volume 256 - 1681 / 256.
-    ASSERT_EQ(sounds.plays.size(), 1u);
-    EXPECT_EQ(sounds.plays[0].object, OBJ_SND_EXPLOSION);
-    EXPECT_EQ(sounds.plays[0].pan, 168);
-    EXPECT_EQ(sounds.plays[0].volume, 250);
-    EXPECT_GE(sounds.plays[0].frequency, 950);
-    EXPECT_LE(sounds.plays[0].frequency, 1049);
+    ASSERT_EQ(sounds.plays().size(), 1u);
+    EXPECT_EQ(sounds.plays()[0].object, OBJ_SND_EXPLOSION);
+    EXPECT_EQ(sounds.plays()[0].pan, 168);
+    EXPECT_EQ(sounds.plays()[0].volume, 250);
+    EXPECT_GE(sounds.plays()[0].frequency, 950);
+    EXPECT_LE(sounds.plays()[0].frequency, 1049);
 
     // With the effect table full the next explosion still hurts and is heard.
     bullet again;
@@ -369,7 +369,7 @@ TEST(Kills, BookingCountsBurstsAndEndsTheGame)
 {
     small_world world(3, 256, 8, 8);
     fake_game_data data(4, 4);
-    sound_log sounds(data);
+    sound_events sounds(world.w);
     world.place(0, 100, 100);
     world.place(1, 100, 60);
     world.place(2, 200, 100);
@@ -388,7 +388,7 @@ TEST(Kills, BookingCountsBurstsAndEndsTheGame)
     EXPECT_EQ(world.w.effects[0].particles[0].x, 100.0f);
     EXPECT_EQ(world.w.effects[0].particles[0].y, 60.0f);
     ASSERT_EQ(sounds.count_of(OBJ_SND_EXPLOSION), 1);
-    EXPECT_EQ(sounds.plays[0].volume, 256 - 1600 / 256);
+    EXPECT_EQ(sounds.plays()[0].volume, 256 - 1600 / 256);
 
     // Opponent 2 kills the player: lost.
     world[0].health = 20;
@@ -402,12 +402,12 @@ TEST(Kills, BookingCountsBurstsAndEndsTheGame)
     // The last opponent blows itself up with the effect table full: no burst, no death
     // sound, no kill for itself, and the lost game turns into a won one.
     world.w.effect_count = world.w.effect_capacity;
-    const size_t heard = sounds.plays.size();
+    const size_t heard = sounds.plays().size();
     bullet own = shot(&world.w, 4, 2, 200, 104, 128);
     EXPECT_EQ(update_bullet(&own, &world.w), 1);
     EXPECT_EQ(world[2].health, 0);
     EXPECT_EQ(world[2].kills, 1);
     EXPECT_EQ(world.w.alive_count, 1);
     EXPECT_EQ(world.w.game_over, 2);
-    EXPECT_EQ(sounds.plays.size(), heard + 1) << "the blast only";
+    EXPECT_EQ(sounds.plays().size(), heard + 1) << "the blast only";
 }

@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "display/graphics.h"
 #include "display/palette.h"
+#include "display/progress_bar.h"
 #include "display/stars.h"
 #include "display/transition.h"
 #include "display/update_drivers.h"
@@ -273,7 +274,8 @@ TEST_F(ColourDepth, TerrainProgressEndsOnABlackScreenInEveryDepth)
         screen = create_bitmap_ex(depth, 64, 8);
         clear_to_color(screen, depth == 8 ? 3 : makecol_depth(depth, 255, 255, 255));
         world w{};
-        generate_terrain(&w);
+        battle_rng_seed(&w.rng, 1);
+        generate_terrain(&w, draw_terrain_progress, nullptr);
         PALETTE palette;
         get_palette(palette);
         for (int y = 0; y < screen->h; y++)

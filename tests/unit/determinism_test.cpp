@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "battle/battle_runner.h"
 #include "core/angles.h"
+#include "core/battle_rng.h"
 #include "core/data_objects.h"
 #include "core/settings.h"
 #include "display/graphics.h"
@@ -57,6 +59,37 @@ TEST_F(Determinism, PlayerDrivenLikeAnOpponentReplays)
     run_result b = run(77, PILOT_OPPONENT, ticks);
     EXPECT_EQ(a.checksum, b.checksum);
     EXPECT_GT(a.bullets_seen, 0);
+}
+
+void replay_inputs(int tick, input_set *in, void *context)
+{
+    *in = (*static_cast<std::vector<input_set> *>(context))[tick];
+}
+
+// The pilot's inputs alone, fed back on the same seed, play the battle again: the pilot's own
+// draws are no part of the battle's stream.
+TEST_F(Determinism, InputsOfThePilotReplayWithoutIt)
+{
+    const int ticks = 3000;
+    battle b;
+    ASSERT_EQ(battle_start(&b, 2024, PILOT_OPPONENT), 1);
+    std::vector<input_set> inputs;
+    int fired = 0;
+    for (int t = 0; t < ticks; t++) {
+        battle_step(&b);
+        inputs.push_back(b.input);
+        fired += b.input.held[INPUT_BUTTON_A] != 0;
+    }
+    const uint64_t played = world_checksum(b.w);
+    const uint64_t stream = battle_rng_hash(&b.w->rng);
+    battle_end(&b);
+    EXPECT_GT(fired, 0);
+
+    ASSERT_EQ(battle_start(&b, 2024, PILOT_SCRIPT, replay_inputs, &inputs), 1);
+    battle_run(&b, ticks);
+    EXPECT_EQ(world_checksum(b.w), played);
+    EXPECT_EQ(battle_rng_hash(&b.w->rng), stream);
+    battle_end(&b);
 }
 
 TEST_F(Determinism, ChecksumSeesEveryMovingPart)

@@ -5,14 +5,17 @@
 #include <cstdlib>
 
 #include "battle/effect.h"
+#include "core/battle_rng.h"
 #include "test_world.h"
 
 namespace {
 
 struct EffectTest : ::testing::Test {
     effect e{};
+    battle_rng rng;
     void SetUp() override
     {
+        battle_rng_seed(&rng, 1);
         build_angle_tables();
         settings.logic_framerate = 100;
     }
@@ -31,11 +34,11 @@ TEST_F(EffectTest, SpawnReadsRowsThenColumnsDrawingAngleThenSpeed)
     const int colours[6] = {1, 2, 3, 4, 5, 5};  // value + 1, at most 5
     settings.logic_framerate = 40;
 
-    srand(1234);
-    ASSERT_EQ(spawn_effect(&e, picture, 50, 70), 1);
-    const int after_spawn = rand();
+    battle_rng_seed(&rng, 1234);
+    ASSERT_EQ(spawn_effect(&e, picture, 50, 70, &rng), 1);
+    const int after_spawn = battle_rng_next(&rng);
 
-    srand(1234);
+    srand(1234);  // the C library's rand gives the sequence the battle's stream must copy
     ASSERT_EQ(e.count, 6);
     for (int i = 0; i < 6; i++) {
         const particle &p = e.particles[i];
@@ -60,7 +63,7 @@ TEST_F(EffectTest, ParticlesFlyAlongTheirHeadingAndSlowDown)
 {
     BITMAP *picture = create_bitmap_ex(8, 2, 1);
     clear_to_color(picture, 0);
-    ASSERT_EQ(spawn_effect(&e, picture, 100, 100), 1);
+    ASSERT_EQ(spawn_effect(&e, picture, 100, 100, &rng), 1);
     e.particles[0].angle = 0;   // up
     e.particles[1].angle = 64;  // right
     e.particles[0].speed = e.particles[1].speed = 2.0f;
@@ -88,7 +91,7 @@ TEST_F(EffectTest, FinishedOnTheUpdateAfterItsLastLivingTick)
     for (int rate : {1, 7, 100}) {
         SCOPED_TRACE(rate);
         settings.logic_framerate = rate;
-        ASSERT_EQ(spawn_effect(&e, picture, 0, 0), 1);
+        ASSERT_EQ(spawn_effect(&e, picture, 0, 0, &rng), 1);
         for (int tick = 1; tick <= rate; tick++)
             ASSERT_EQ(update_effect(&e), 0) << "update " << tick;
         EXPECT_EQ(update_effect(&e), 1);
@@ -104,10 +107,10 @@ TEST_F(EffectTest, EmptyPictureIsFinishedAtOnceAndDrawsNothing)
     ASSERT_NE(picture, nullptr);
     srand(99);
     const int first = rand();
-    srand(99);
-    ASSERT_EQ(spawn_effect(&e, picture, 10, 10), 1);
+    battle_rng_seed(&rng, 99);
+    ASSERT_EQ(spawn_effect(&e, picture, 10, 10, &rng), 1);
     EXPECT_EQ(e.count, 0);
-    EXPECT_EQ(rand(), first);
+    EXPECT_EQ(battle_rng_next(&rng), first);
     EXPECT_EQ(update_effect(&e), 1);
     free_effect(&e);
     free_effect(&e);  // releasing twice is harmless

@@ -9,7 +9,8 @@
 #include "battle/opponent.h"
 #include "core/angles.h"
 #include "core/settings.h"
-#include "input/controller.h"
+#include "core/battle_rng.h"
+#include "core/input_set.h"
 #include "world/world.h"
 
 namespace {
@@ -79,7 +80,7 @@ struct small_battle {
     {
         input_set in;
         std::memset(&in, 0x55, sizeof in);  // the decision must clear every flag itself
-        decide_opponent(&opp(), &w, &player(), &in);
+        decide_opponent(&opp(), &w, &player(), &w.rng, &in);
         return in;
     }
 };
@@ -178,7 +179,7 @@ TEST(OpponentDecision, Situations)
         o.weapon = s.weapon;
         o.blocked = s.blocked;
         const float goal_before_x = o.goal_x, goal_before_y = o.goal_y;
-        srand(1);
+        battle_rng_seed(&b.w.rng, 1);
         input_set in = b.decide();
         EXPECT_EQ(o.chasing, s.chasing_after);
         EXPECT_EQ(o.goal_timer, s.timer_after);
@@ -219,7 +220,7 @@ TEST(OpponentDecision, LosingSightOrReachingThePlayerEndsTheChaseWithoutAShot)
         o.goal_x = b.player().x;
         o.goal_y = b.player().y;
         o.angle = 0;  // facing the player: a shot if it were still chasing
-        srand(3);
+        battle_rng_seed(&b.w.rng, 3);
         input_set in = b.decide();
         EXPECT_EQ(o.chasing, 0);
         EXPECT_EQ(o.goal_timer, 399);  // the new goal's 4 s, less this tick
@@ -327,11 +328,11 @@ TEST(OpponentGoal, NearestVisiblePickupInTheWindowWithoutRandomDraws)
     b.pickups[3] = {OX + 35, OY, -1, 0, 0, 0};             // nearer but away
     srand(11);
     int first = rand();
-    srand(11);
+    battle_rng_seed(&b.w.rng, 11);
     choose_goal(&b.opp(), &b.w);
     EXPECT_EQ(b.opp().goal_x, OX - 40.5f);
     EXPECT_EQ(b.opp().goal_y, OY + 0.25f);
-    EXPECT_EQ(rand(), first);
+    EXPECT_EQ(battle_rng_next(&b.w.rng), first);
 }
 
 // Reference of the random goal on an open map, where sight is range alone.
@@ -385,7 +386,7 @@ TEST(OpponentGoal, RandomTriesDriftTowardsThePlayerThenAnyVisiblePoint)
             // The wall hides some points; keep the seeds where the reference's choice is visible.
             if (!can_see(&b.opp(), e.x, e.y, &b.w))
                 continue;
-            srand(seed);
+            battle_rng_seed(&b.w.rng, seed);
             choose_goal(&b.opp(), &b.w);
             if (b.opp().goal_x != e.x || b.opp().goal_y != e.y)
                 ADD_FAILURE() << "seed " << seed << ": goal " << b.opp().goal_x << "," << b.opp().goal_y
@@ -414,7 +415,7 @@ TEST(OpponentUpdate, WeaponThreeAloneIsKeptAndFired)
     o.chasing = 1;
     o.goal_timer = 500;
     o.angle = 0;
-    srand(5);
+    battle_rng_seed(&b.w.rng, 5);
     update_opponent(&o, &b.w);
     EXPECT_EQ(o.weapon, 3);
     EXPECT_EQ(o.switch_held, 1);  // Button B was held

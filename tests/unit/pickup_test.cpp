@@ -10,7 +10,7 @@
 
 using test_world::fake_game_data;
 using test_world::small_world;
-using test_world::sound_log;
+using test_world::sound_events;
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST(Pickups, AwayTimeGrowsWithTheDead)
         world.w.alive_count = c.alive;
         for (unsigned seed : {3u, 4u}) {
             const int r = draw_after_seed(seed, 1) % 32768 % (8 * c.base_ms);  // values 0..32767
-            srand(seed);
+            world.seed(seed);
             EXPECT_EQ(pickup_delay(&world.w), c.rate * (c.base_ms + r) / 1000)
                 << c.alive << " alive at " << c.rate;
         }
@@ -108,7 +108,7 @@ TEST(Pickups, ShownOnFreeFloorForHalfTheDelayButAtLeast4000Ticks)
     while (draw_after_seed(seed, 3) % 32768 <= 3000)
         seed++;
     const int r = draw_after_seed(seed, 3) % 32768;
-    srand(seed);
+    world.seed(seed);
     show_pickup(&p, &world.w);
     EXPECT_EQ(p.timer, (5000 + r) / 2);
 }
@@ -120,7 +120,7 @@ TEST(Pickups, FailedPlacementKeepsTheLastSpotOrStaysAway)
     world.place(0, 30, 30);
     world.pickups[0].kind = 14;
     world.pickups[1].kind = 14;
-    srand(5);
+    world.seed(5);
     init_pickup(&world.pickups[0], &world.w);  // never placed
     lay(world, 1, 14, 20, 24);
     hide_pickup(&world.pickups[1], &world.w);  // placed once, then away
@@ -187,7 +187,7 @@ TEST(Pickups, EachKindGivesUpToItsLimit)
     };
     small_world world(2, 64, 1, 1, 1);
     fake_game_data data;
-    sound_log sounds(data);
+    sound_events sounds(world.w);
     world.place(0, 30, 30);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
@@ -198,7 +198,7 @@ TEST(Pickups, EachKindGivesUpToItsLimit)
             a.has_weapon[w] = c.owned;
         *value = c.before;
         lay(world, 0, c.kind, 32, 30);
-        sounds.plays.clear();
+        sounds.clear();
 
         EXPECT_EQ(apply_pickup(&a, 0, &world.w), c.taken);
         EXPECT_EQ(*value, c.after);
@@ -210,12 +210,12 @@ TEST(Pickups, EachKindGivesUpToItsLimit)
             EXPECT_EQ(a.has_weapon[w], c.owned) << "ammunition gives no weapon";
         }
         if (c.taken) {
-            ASSERT_EQ(sounds.plays.size(), 1u);
-            EXPECT_EQ(sounds.plays[0].object, c.sound);
-            EXPECT_GE(sounds.plays[0].frequency, 975);
-            EXPECT_LE(sounds.plays[0].frequency, 1024);
+            ASSERT_EQ(sounds.plays().size(), 1u);
+            EXPECT_EQ(sounds.plays()[0].object, c.sound);
+            EXPECT_GE(sounds.plays()[0].frequency, 975);
+            EXPECT_LE(sounds.plays()[0].frequency, 1024);
         } else {
-            EXPECT_TRUE(sounds.plays.empty());
+            EXPECT_TRUE(sounds.plays().empty());
         }
     }
 }
@@ -224,7 +224,7 @@ TEST(Pickups, OnlyTheLowestSlotInRangeIsConsidered)
 {
     small_world world(1, 64, 1, 1, 4);
     fake_game_data data;
-    sound_log sounds(data);
+    sound_events sounds(world.w);
     actor &player = world.place(0, 30, 30);
     lay(world, 0, 13, 40, 30);  // exactly 10 px: out of reach
     lay(world, 1, 12, 33, 30);  // health +25, useless at full health
@@ -236,7 +236,7 @@ TEST(Pickups, OnlyTheLowestSlotInRangeIsConsidered)
     EXPECT_EQ(player.armour, 0);
     EXPECT_EQ(world.pickups[1].present, 1);
     EXPECT_EQ(world.pickups[2].present, 1);
-    EXPECT_TRUE(sounds.plays.empty());
+    EXPECT_TRUE(sounds.plays().empty());
 
     player.health = 80;
     actor_update(&player, &none, &world.w);

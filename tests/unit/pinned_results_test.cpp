@@ -67,8 +67,8 @@ TEST_F(Pinned, BattleChecksums)
     };
     const run runs[] = {
         {1234, PILOT_SCRIPT, 3000, 0x9854890ef803b934ull},
-        {77, PILOT_OPPONENT, 6000, 0xb4ef0a5ea323bc93ull},
-        {2024, PILOT_OPPONENT, 2500, 0xac357d2203ab1cecull},
+        {77, PILOT_OPPONENT_SHARED_STREAM, 6000, 0xb4ef0a5ea323bc93ull},
+        {2024, PILOT_OPPONENT_SHARED_STREAM, 2500, 0xac357d2203ab1cecull},
     };
     for (const run &r : runs) {
         battle b;
@@ -83,10 +83,10 @@ TEST_F(Pinned, BattleChecksums)
 TEST_F(Pinned, BattlefieldOfSeedOne)
 {
     world w{};
-    srand(1);
-    generate_terrain(&w);
+    battle_rng_seed(&w.rng, 1);
+    generate_terrain(&w, nullptr, nullptr);
     ASSERT_TRUE(w.map && w.minimap);
-    const int next = rand();
+    const int next = battle_rng_next(&w.rng);
     uint64_t map = bitmap_hash(FNV_START, w.map);
     uint64_t minimap = bitmap_hash(FNV_START, w.minimap);
     EXPECT_EQ(map, 0xf0d03434ea62dd08ull) << std::hex << "map 0x" << map;
@@ -103,12 +103,13 @@ TEST_F(Pinned, BattlefieldOfSeedOne)
 TEST_F(Pinned, DrawnFramesOfABattle)
 {
     battle b;
-    ASSERT_EQ(battle_start(&b, 2024, PILOT_OPPONENT), 1);
+    ASSERT_EQ(battle_start(&b, 2024, PILOT_OPPONENT_SHARED_STREAM), 1);
     BITMAP *frame = create_bitmap_ex(8, 320, 200);
     uint64_t h = FNV_START;
     int particles_drawn = 0, bullets_drawn = 0;
     for (int t = 0; t < 3000; t++) {
         battle_step(&b);
+        step_star_layers();  // as the battle screen steps them around each tick
         if (t % 7 != 0)
             continue;
         draw_game(frame);

@@ -120,7 +120,7 @@ TEST_P(Soak, EveryTickKeepsTheWorldSound)
     const int total = soak_ticks();
     battle b;
     unsigned seed = GetParam();
-    ASSERT_EQ(battle_start(&b, seed, PILOT_OPPONENT), 1);
+    ASSERT_EQ(battle_start(&b, seed, PILOT_OPPONENT_SHARED_STREAM), 1);
     ASSERT_EQ(world_faults(b.w), "") << "seed " << seed << " before the first tick";
 
     int battles = 1, won = 0, lost = 0, since_end = 0, max_bullets = 0, max_effects = 0;
@@ -137,7 +137,7 @@ TEST_P(Soak, EveryTickKeepsTheWorldSound)
         (b.w->game_over == 2 ? won : lost)++;
         battle_end(&b);
         seed = seed * 7919u + 1u;
-        ASSERT_EQ(battle_start(&b, seed, PILOT_OPPONENT), 1);
+        ASSERT_EQ(battle_start(&b, seed, PILOT_OPPONENT_SHARED_STREAM), 1);
         ASSERT_EQ(world_faults(b.w), "") << "seed " << seed << " before the first tick";
         battles++;
         since_end = 0;

@@ -1,8 +1,8 @@
 // What a battle sounds like, pinned: every sample started (which one, volume, pan, pitch) and
 // every tune change, in order, over a long battle with the player hunting like an opponent.
-// The value was recorded before the rules stopped playing sounds themselves; a change here
-// means a sound is chosen, placed or pitched differently, or its random pitch moved in the
-// stream.
+// Tune changes count at the end of their tick. The value was recorded while the rules still
+// played their sounds themselves; a change here means a sound is chosen, placed or pitched
+// differently, or its random pitch moved in the stream.
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "battle/battle_runner.h"
+#include "battle/game_states.h"
 #include "core/data_objects.h"
 #include "core/settings.h"
 #include "world/world.h"
@@ -60,20 +61,20 @@ TEST_F(SoundFingerprint, BattleOfSeed2024)
     fingerprint f;
     heard = &f;
     battle b;
-    ASSERT_EQ(battle_start(&b, 2024, PILOT_OPPONENT), 1);
+    ASSERT_EQ(battle_start(&b, 2024, PILOT_OPPONENT_SHARED_STREAM), 1);
     const sample_player_fn saved = sample_player;
     sample_player = record_sample;
-    int tune_before = -1;
     for (int t = 0; t < 3000; t++) {
         battle_step(&b);
-        // The game's result changes exactly when a tune for it starts.
-        const int result = b.w->game_over;
-        const int tune = result == 1 ? TUNE_DEFEAT : result == 2 ? TUNE_VICTORY : -1;
-        if (tune != tune_before) {
+        play_battle_events(b.w);  // the sounds, as the battle screen plays them
+        const battle_events &events = b.w->events;
+        EXPECT_EQ(events.dropped, 0);
+        for (int i = 0; i < events.count; i++) {
+            if (events.list[i].kind != BATTLE_EVENT_TUNE)
+                continue;
             f.add(t);
-            f.add(tune);
+            f.add(events.list[i].id == BATTLE_TUNE_VICTORY ? TUNE_VICTORY : TUNE_DEFEAT);
             f.tunes++;
-            tune_before = tune;
         }
     }
     sample_player = saved;

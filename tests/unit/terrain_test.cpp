@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/battle_rng.h"
 #include "world/free_spot.h"
 #include "world/noise.h"
 #include "world/terrain.h"
@@ -34,9 +35,9 @@ protected:
         for (unsigned seed : {1u, 2024u, 77777u}) {
             generated *g = new generated{};
             g->seed = seed;
-            srand(seed);
-            generate_terrain(&g->w);
-            g->next_rand = rand();
+            battle_rng_seed(&g->w.rng, seed);
+            generate_terrain(&g->w, nullptr, nullptr);
+            g->next_rand = battle_rng_next(&g->w.rng);
             if (terrain_noise)
                 g->noise = *terrain_noise;
             noise_free(terrain_noise);
@@ -248,12 +249,13 @@ TEST_F(Terrain, MapInvariantsHoldOnEverySeed)
 
 TEST_F(Terrain, SecondGenerationInOneRunDiffers)
 {
-    // Seeded once, the generator keeps running: two generations in a row differ.
-    srand(5);
+    // One stream running on: two generations in a row differ.
     world a{}, b{};
-    generate_terrain(&a);
+    battle_rng_seed(&a.rng, 5);
+    generate_terrain(&a, nullptr, nullptr);
     noise_free(terrain_noise);
-    generate_terrain(&b);
+    b.rng = a.rng;
+    generate_terrain(&b, nullptr, nullptr);
     noise_free(terrain_noise);
     terrain_noise = nullptr;
     ASSERT_TRUE(a.map && b.map);
@@ -278,7 +280,7 @@ TEST_F(Terrain, FreeSpotsOnGeneratedMapKeepTheirDistance)
     }
     w.actors = actors;
     w.actor_count = 6;
-    srand(99);
+    battle_rng_seed(&w.rng, 99);
     int near_dead = 0;
     for (int k = 0; k < 300; k++) {
         float x = -1, y = -1;
@@ -327,7 +329,7 @@ TEST(FreeSpot, DrawsXThenYInsideTheMargin)
         srand(seed);
         int rx = rand() % 32 + 4;
         int ry = rand() % 16 + 4;
-        srand(seed);
+        battle_rng_seed(&s.w.rng, seed);
         float x = 0, y = 0;
         ASSERT_EQ(find_free_spot(&s.w, &x, &y, 0), 1);
         EXPECT_EQ(x, static_cast<float>(rx));
@@ -344,7 +346,7 @@ TEST(FreeSpot, OnlyFloorAwayFromTheBorder)
     s.floor(0, 0, 3, 31);
     s.floor(28, 0, 31, 31);
     s.floor(10, 20, 13, 23);
-    srand(11);
+    battle_rng_seed(&s.w.rng, 11);
     for (int k = 0; k < 50; k++) {
         float x = 0, y = 0;
         ASSERT_EQ(find_free_spot(&s.w, &x, &y, 0), 1);
@@ -362,7 +364,7 @@ TEST(FreeSpot, LivingActorsBlockDeadOnesDoNot)
         s.actors[1].y = 11;
         s.actors[1].health = c.health;
         float x = -7, y = -9;
-        srand(1);
+        battle_rng_seed(&s.w.rng, 1);
         EXPECT_EQ(find_free_spot(&s.w, &x, &y, 2304), c.found) << "health " << c.health;
         if (!c.found) {
             EXPECT_EQ(x, -7.0f);  // a failed search leaves the outputs alone

@@ -1,6 +1,7 @@
 // A small hand-made battle for tests: an open floor map with an edge ring, actors placed by
 // hand, bullet/effect/pickup tables and the camera on the player; a stand-in game.dat of tiny
-// pictures and silent samples; and a log of the samples that would have played.
+// pictures and silent samples; the sounds the rules asked for, and a log of the samples that
+// would have played.
 #pragma once
 
 #include <allegro.h>
@@ -9,6 +10,7 @@
 
 #include "audio/sound.h"
 #include "core/angles.h"
+#include "core/battle_rng.h"
 #include "core/data_objects.h"
 #include "core/settings.h"
 #include "display/graphics.h"
@@ -52,6 +54,7 @@ struct small_world {
         w.pickup_count = pickup_count;
         w.bullet_capacity = bullet_capacity;
         w.effect_capacity = effect_capacity;
+        seed(1);
     }
     small_world(const small_world &) = delete;
     small_world &operator=(const small_world &) = delete;
@@ -63,6 +66,9 @@ struct small_world {
     }
 
     actor &operator[](int i) { return actors[i]; }
+
+    // Restarts the battle's stream from `s`.
+    void seed(unsigned s) { battle_rng_seed(&w.rng, s); }
 
     // An actor with the starting kit at (x, y); the camera follows the player, whose view
     // position is the view point. Others keep their world position as view position.
@@ -146,6 +152,33 @@ struct fake_game_data {
 
 struct played {
     int object, volume, pan, frequency;
+};
+
+// The sounds the rules asked for in a world, by data-file object: its events since the
+// last clear (a tick clears them; rule functions called alone add to them).
+struct sound_events {
+    world &w;
+
+    explicit sound_events(world &in) : w(in) { battle_events_clear(&w.events); }
+
+    std::vector<played> plays() const
+    {
+        std::vector<played> out;
+        for (int i = 0; i < w.events.count; i++) {
+            const battle_event &e = w.events.list[i];
+            if (e.kind == BATTLE_EVENT_SOUND)
+                out.push_back({e.id, e.volume, e.pan, e.frequency});
+        }
+        return out;
+    }
+    int count_of(int object) const
+    {
+        int n = 0;
+        for (const played &p : plays())
+            n += p.object == object;
+        return n;
+    }
+    void clear() { battle_events_clear(&w.events); }
 };
 
 // Records what the sample player would have been given, by data-file object.

@@ -8,10 +8,14 @@
 #include <cstring>
 #include <vector>
 
+#include "audio/sound.h"
+#include "battle/battle_runner.h"
 #include "battle/game_states.h"
 #include "battle/world_setup.h"
 #include "core/angles.h"
+#include "core/battle_rng.h"
 #include "core/settings.h"
+#include "display/stars.h"
 #include "input/controller.h"
 #include "shell/game_screens.h"
 #include "view/game_draw.h"
@@ -122,9 +126,13 @@ TEST_F(Game, NewGamePlacesOpponentsThenThePlayerInRandOrder)
     world *w = current_world;
     ASSERT_NE(w, nullptr);
 
+    // The battle's seed is the menus' next draw; the battle's stream copies rand's sequence.
+    srand(seed);
+    const unsigned battle_seed = static_cast<unsigned>(rand());
+    EXPECT_EQ(w->seed, battle_seed);
     // Replay the draws: 28 for the terrain, then per actor x, y pairs until a free spot,
     // then its angle. Opponents 1..64 first, each against those placed before; the player last.
-    srand(seed);
+    srand(battle_seed);
     for (int k = 0; k < 28; k++)
         rand();
     std::vector<actor> placed(65);
@@ -177,7 +185,7 @@ TEST_F(Game, SecondNewGameMakesAnotherMap)
 
 TEST_F(Game, ContinueGameKeepsTheWorld)
 {
-    srand(11);
+    give_next_battle_seed(11);
     new_game_init();
     world *w = current_world;
     ASSERT_NE(w, nullptr);
@@ -324,7 +332,7 @@ TEST_F(Game, ActorWithNoRandomSpotGetsTheFallbackWithoutExtraDraws)
     for (int k = 0; k < 2000; k++)  // every try of the search is a pair of draws
         rand();
     int angle_draw = rand() % 256;
-    srand(8);
+    battle_rng_seed(&w.rng, 8);
     opponent_init(&actors[1], &w);  // 48 px apart cannot fit on this map
     EXPECT_EQ(actors[1].x, 27.0f);  // the floor pixel farthest from the living actor
     EXPECT_EQ(actors[1].y, 4.0f);
@@ -366,4 +374,114 @@ TEST(GameStates, AmbienceLoopsThroughTheSamplePlayer)
     EXPECT_EQ(log.plays[0].pan, 128);
     EXPECT_EQ(log.plays[0].frequency, 1000);
     game_deinit();
+}
+
+namespace {
+
+// A fixed pattern of held inputs: walks, turns, strafes, fires and switches.
+void hold_pattern(controller &pad, int tick)
+{
+    int *held = pad.held.held;
+    held[INPUT_UP] = tick % 300 < 220;
+    held[INPUT_LEFT] = tick % 500 < 60;
+    held[INPUT_RIGHT] = tick % 700 >= 640;
+    held[INPUT_STRAFE_LEFT] = tick % 900 < 40;
+    held[INPUT_BUTTON_A] = tick % 5 != 0;
+    held[INPUT_BUTTON_B] = tick % 400 == 0;
+}
+
+void patrol_script(int tick, input_set *in, void *)
+{
+    controller pad{};
+    hold_pattern(pad, tick);
+    *in = pad.held;
+}
+
+}  // namespace
+
+TEST_F(Game, EachTickStepsTheStarsThenPlaysItsSoundsInOrder)
+{
+    test_world::fake_game_data data;
+    test_world::sound_log log(data);
+    settings.sound_volume = 5;
+    give_next_battle_seed(2024);
+    new_game_init();
+    world *w = current_world;
+    ASSERT_NE(w, nullptr);
+    for (star_layer &layer : star_layers)
+        layer = star_layer{0.0f, 0.0f, 0.5f, -0.25f, nullptr};
+
+    hold(INPUT_BUTTON_A, 1);  // the player's shot is heard where it stands
+    for (int tick = 1; tick <= 3; tick++) {
+        log.plays.clear();
+        ASSERT_EQ(game_logic(), STATE_NEW_GAME);
+        EXPECT_EQ(star_layers[0].x, 0.5f * tick);
+        EXPECT_EQ(star_layers[3].y, -0.25f * tick);
+        std::vector<test_world::played> expected;
+        for (int i = 0; i < w->events.count; i++) {
+            const battle_event &e = w->events.list[i];
+            if (e.kind == BATTLE_EVENT_SOUND)
+                expected.push_back({e.id, e.volume * 5 / 10, e.pan, e.frequency});
+        }
+        if (tick == 1) {
+            ASSERT_FALSE(expected.empty());
+            EXPECT_EQ(expected[0].object, OBJ_SND_FIRE);
+            EXPECT_EQ(expected[0].volume, 255 * 5 / 10);
+            EXPECT_EQ(expected[0].pan, 127);
+        }
+        ASSERT_EQ(log.plays.size(), expected.size()) << "tick " << tick;
+        for (size_t i = 0; i < expected.size(); i++) {
+            EXPECT_EQ(log.plays[i].object, expected[i].object);
+            EXPECT_EQ(log.plays[i].volume, expected[i].volume);
+            EXPECT_EQ(log.plays[i].pan, expected[i].pan);
+            EXPECT_EQ(log.plays[i].frequency, expected[i].frequency);
+        }
+    }
+    for (star_layer &layer : star_layers)
+        layer = star_layer{};
+}
+
+// The battle's stream is its own: pausing, the menus' sounds and a new set of star layers
+// (all drawing from the C library's rand) leave the battle as it would have been, and the
+// headless runner, fed the same inputs, plays the very same battle.
+TEST_F(Game, SameSeedAndInputsGiveTheSameBattleWhateverHappensBetweenPauses)
+{
+    test_world::fake_game_data data;
+    test_world::sound_log log(data);
+    const unsigned seed = 4321;
+    const int ticks = 900;
+    uint64_t checksums[2];
+    for (int run = 0; run < 2; run++) {
+        const bool pausing = run == 1;
+        srand(run + 1);  // the menus' stream differs as well
+        give_next_battle_seed(seed);
+        new_game_init();
+        ASSERT_NE(current_world, nullptr);
+        for (int t = 0; t < ticks; t++) {
+            hold_pattern(pad, t);
+            const bool pause_now = pausing && t % 200 == 199;
+            key[KEY_ESC] = pause_now;
+            const int next = game_logic();
+            key[KEY_ESC] = 0;
+            if (!pause_now)
+                continue;
+            ASSERT_EQ(next, STATE_MAIN_MENU);
+            game_deinit();
+            for (int k = 0; k < 37; k++)
+                rand();
+            play_sound(OBJ_SND_MENU, 255, 128, -50, 0);
+            build_star_layers();
+            continue_game_init();
+        }
+        checksums[run] = world_checksum(current_world);
+        world_free();
+    }
+    release_star_layers();
+    EXPECT_EQ(checksums[0], checksums[1]);
+
+    battle b;
+    ASSERT_EQ(battle_start(&b, seed, PILOT_SCRIPT, patrol_script), 1);
+    battle_run(&b, ticks);
+    EXPECT_EQ(world_checksum(b.w), checksums[0]);
+    battle_end(&b);
 }

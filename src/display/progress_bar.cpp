@@ -1,0 +1,27 @@
+// The progress bar of battlefield generation, drawn straight onto the screen.
+#include "display/progress_bar.h"
+
+#include <allegro.h>
+
+namespace {
+
+// A palette entry as a pixel value of the screen: the index itself on an 8-bit screen, the
+// entry's colour in the screen's format on any other.
+int screen_colour(int index)
+{
+    return bitmap_color_depth(screen) == 8 ? index : palette_color[index];
+}
+
+}  // namespace
+
+void draw_terrain_progress(int done, int total, void *)
+{
+    if (!screen)
+        return;
+    if (done >= total) {
+        clear_to_color(screen, screen_colour(255));
+        return;
+    }
+    const int w = SCREEN_W;
+    rectfill(screen, done * w / total, 0, done * w / total + w / total, 3, screen_colour(5));
+}

@@ -1,0 +1,41 @@
+// The game's command line.
+#include "shell/command_line.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Decimal digits only: strtoul would take a sign, blanks and wrap negative numbers.
+bool parse_seed(const char *text, unsigned *out)
+{
+    if (!text || !*text)
+        return false;
+    for (const char *p = text; *p; p++)
+        if (*p < '0' || *p > '9')
+            return false;
+    errno = 0;
+    const unsigned long long v = std::strtoull(text, nullptr, 10);
+    if (errno != 0 || v > 4294967295ull)
+        return false;
+    *out = static_cast<unsigned>(v);
+    return true;
+}
+
+}  // namespace
+
+int parse_command_line(int argc, const char *const *argv, command_line *out)
+{
+    out->has_seed = false;
+    out->seed = 0;
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--seed") != 0)
+            continue;
+        if (i + 1 >= argc || !parse_seed(argv[i + 1], &out->seed))
+            return -1;
+        out->has_seed = true;
+        i++;
+    }
+    return 0;
+}

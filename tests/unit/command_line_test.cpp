@@ -1,0 +1,46 @@
+// The game's command line: the seed of the first New Game.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/command_line.h"
+
+namespace {
+
+TEST(CommandLine, ReadsTheSeedAndRefusesAnythingElseAfterIt)
+{
+    struct case_ {
+        std::vector<const char *> args;
+        int result;
+        bool has_seed;
+        unsigned seed;
+    };
+    const case_ cases[] = {
+        {{"kestrawn"}, 0, false, 0},
+        {{"kestrawn", "--seed", "2024"}, 0, true, 2024},
+        {{"kestrawn", "--seed", "0"}, 0, true, 0},
+        {{"kestrawn", "--seed", "4294967295"}, 0, true, 4294967295u},
+        {{"kestrawn", "-x", "--seed", "7", "other"}, 0, true, 7},  // others are left alone
+        {{"kestrawn", "--seed"}, -1, false, 0},
+        {{"kestrawn", "--seed", "4294967296"}, -1, false, 0},
+        {{"kestrawn", "--seed", "-1"}, -1, false, 0},
+        {{"kestrawn", "--seed", "+5"}, -1, false, 0},
+        {{"kestrawn", "--seed", "12a"}, -1, false, 0},
+        {{"kestrawn", "--seed", ""}, -1, false, 0},
+        {{"kestrawn", "--seed", "00000000001"}, 0, true, 1},
+        {{"kestrawn", "--seed", "99999999999999999999999"}, -1, false, 0},
+    };
+    for (const case_ &c : cases) {
+        command_line cl{true, 99};
+        const int result = parse_command_line(static_cast<int>(c.args.size()), c.args.data(), &cl);
+        const std::string what = c.args.size() > 2 ? c.args[2] : "(none)";
+        EXPECT_EQ(result, c.result) << what;
+        if (result == 0) {
+            EXPECT_EQ(cl.has_seed, c.has_seed) << what;
+            EXPECT_EQ(cl.seed, c.seed) << what;
+        }
+    }
+}
+
+}  // namespace
