@@ -109,17 +109,22 @@ int load_data(const std::string &path, bool checked)
     return STATUS_LOADED;
 }
 
-// A replay is read from its path, its header alone, and in a list of its directory. One that
-// is refused must say why; one that reads as sound must write back byte for byte, and its
-// header must read the same each way.
+// A replay is read from its path, from its bytes, its header alone, and in a list of its
+// directory. One that is refused must say why, the same way from the path and the bytes; one
+// that reads as sound must write back byte for byte, and its header must read the same each way.
 int read_replay(const fs::path &path)
 {
-    replay r;
+    std::ifstream in(path, std::ios::binary);
+    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    replay r, from_bytes;
     replay_header header;
-    std::string message, header_message, bytes;
+    std::string message, bytes_message, header_message, bytes;
     const replay_status status = read_replay_file(path.c_str(), r, message);
+    const replay_status bytes_status = read_replay_bytes(original, from_bytes, bytes_message);
     const replay_status header_status = read_replay_header_file(path.c_str(), header, header_message);
     const std::vector<replay_entry> listed = list_replays(path.parent_path().string());
+    if (bytes_status != status || bytes_message != message)
+        return STATUS_MISREAD;
     if (status != replay_status::ok)
         return message.empty() || (header_status != replay_status::ok && header_message.empty())
                    ? STATUS_MISREAD
@@ -130,8 +135,6 @@ int read_replay(const fs::path &path)
         if (pack_inputs(held) != byte)
             return STATUS_MISREAD;
     }
-    std::ifstream in(path, std::ios::binary);
-    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!write_replay_bytes(r, bytes) || bytes != original || header_status != replay_status::ok ||
         header.seed != r.header.seed || listed.size() != 1 || listed[0].status != replay_status::ok)
         return STATUS_MISREAD;
