@@ -9,7 +9,8 @@
 #include "core/rules_version.h"
 
 constexpr int REPLAY_TICKS_PER_BLOCK = 100;
-constexpr int REPLAY_INPUT_COUNT = 8;       // left, right, up, down, strafe left, strafe right, A, B
+// Inputs in bit order: left, right, up, down, strafe left, strafe right, button A, button B.
+constexpr int REPLAY_INPUT_COUNT = 8;
 constexpr int REPLAY_BUILD_ID_SIZE = 64;    // bytes the build id takes in the file
 constexpr int REPLAY_MAX_SECONDS = 24 * 60 * 60;  // the longest battle a replay may hold
 constexpr int32_t REPLAY_NO_END_TICK = -1;        // end_tick of a battle still running

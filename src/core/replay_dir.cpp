@@ -98,7 +98,8 @@ int claim_archive_name(const std::string &dir, int64_t recorded_at, std::string 
             stamp + (n == 1 ? "" : "_" + std::to_string(n)) + REPLAY_EXTENSION;
         if (exists(dir + "/" + KEEP_PREFIX + candidate))
             continue;
-        const int fd = open((dir + "/" + candidate).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const std::string path = dir + "/" + candidate;
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;

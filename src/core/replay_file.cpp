@@ -147,7 +147,8 @@ header_read read_header(const std::string &head, uint64_t file_size, replay_head
     h.final_checksum = get(head, AT_FINAL_CHECKSUM, 8);
 
     if (const char *why = impossible_values(h))
-        return fail(replay_status::damaged, std::string("the replay is damaged: its header holds ") + why);
+        return fail(replay_status::damaged,
+                    std::string("the replay is damaged: its header holds ") + why);
     if (h.tick_count > replay_max_ticks(h.logic_framerate))
         return fail(replay_status::too_long, "the replay claims " + text_of(h.tick_count) +
                                                  " ticks, more than 24 hours of battle");
@@ -161,8 +162,9 @@ header_read read_header(const std::string &head, uint64_t file_size, replay_head
                                                   text_of(file_size) + " of its " +
                                                   text_of(expected) + " bytes");
     if (file_size > expected)
-        return fail(replay_status::damaged, "the replay is damaged: it has " + text_of(file_size) +
-                                                " bytes where its header says " + text_of(expected));
+        return fail(replay_status::damaged,
+                    "the replay is damaged: it has " + text_of(file_size) +
+                        " bytes where its header says " + text_of(expected));
     return {replay_status::ok, ""};
 }
 
