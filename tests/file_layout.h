@@ -1,5 +1,5 @@
-// Where the fields of the built music.it and game.dat lie: the fuzzer and the checkers'
-// tests change them there. A map of our own files, so it assumes they are sound.
+// Where the fields of the built music.it and game.dat, and of a replay, lie: the fuzzer and
+// the checkers' tests change them there. A map of our own files, so it assumes they are sound.
 #pragma once
 
 #include <cstdint>
@@ -176,6 +176,39 @@ inline file_map data_map(const std::string &b)
     }
     m.boundaries.push_back(b.size());
     m.structure_end = b.size();
+    return m;
+}
+
+// A replay (docs/replay-format.md): the header's fields, then per block of 100 ticks its
+// checkpoint, inputs (one byte a tick, none when the opponents' routine steered) and CRC,
+// then the trailer's magic, block count and CRC. 64-bit fields appear as two halves.
+inline file_map replay_map(const std::string &b)
+{
+    file_map m;
+    const size_t header_fields[][2] = {{8, 2},  {10, 2},  {12, 4},  {80, 4},  {84, 4},  {88, 4},
+                                       {92, 4}, {96, 4},  {100, 4}, {104, 1}, {105, 1}, {106, 2},
+                                       {108, 4}, {112, 4}, {116, 4}, {120, 4}, {124, 4}, {128, 4}};
+    m.boundaries.push_back(0);
+    m.boundaries.push_back(16);  // the build id
+    for (const auto &f : header_fields) {
+        m.fields.push_back({f[0], static_cast<int>(f[1]), false});
+        m.boundaries.push_back(f[0]);
+    }
+    m.structure_end = 132;
+    const uint32_t ticks = le(b, 96, 4);
+    const bool inputs = le(b, 104, 1) == 0;
+    size_t at = 132;
+    for (uint32_t first = 0; first < ticks; first += 100) {
+        const size_t n = inputs ? (ticks - first < 100 ? ticks - first : 100) : 0;
+        m.boundaries.insert(m.boundaries.end(), {at, at + 4, at + 8, at + 8 + n / 2, at + 8 + n});
+        m.fields.push_back({at, 4, false});
+        m.fields.push_back({at + 4, 4, false});
+        m.fields.push_back({at + 8 + n, 4, false});
+        at += 8 + n + 4;
+    }
+    m.boundaries.insert(m.boundaries.end(), {at, at + 4, at + 8, at + 12});
+    m.fields.push_back({at + 4, 4, false});
+    m.fields.push_back({at + 8, 4, false});
     return m;
 }
 

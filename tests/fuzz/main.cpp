@@ -1,6 +1,7 @@
-// The fuzzer: mutates the built music.it and game.dat and runs every case through the
-// game's checks and loaders; a crash, hang, exit or file written fails the run, and the case
-// is kept. `--raw FILE module|data` gives one file to the libraries without the checks.
+// The fuzzer: mutates the built music.it and game.dat, and a replay it writes itself, and runs
+// every case through the game's checks and loaders; a crash, hang, exit, file written or replay
+// misread fails the run, and the case is kept. `--raw FILE module|data` gives one file to the
+// libraries without the checks; `--one FILE module|data|replay` one file with them.
 #include <allegro.h>
 
 #include <cerrno>
@@ -15,11 +16,15 @@
 #include <string>
 
 #include "mutate.h"
+#include "replay_case.h"
 #include "run_case.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The replay mutated: a battle of a little over 12 blocks, the last one short.
+constexpr uint32_t REPLAY_TICKS = 1234;
 
 struct arguments {
     long cases = 300;  // per file
@@ -42,9 +47,12 @@ std::string file_bytes(const std::string &path)
 // Runs `cases` mutations of one file; returns the number of failures.
 long fuzz_file(fuzz::kind kind, const std::string &good, const arguments &args)
 {
-    const char *label = kind == fuzz::kind::module ? "music.it" : "game.dat";
-    const layout::file_map map = kind == fuzz::kind::module ? layout::module_map(good) : layout::data_map(good);
-    std::mt19937 random(args.seed * 2 + (kind == fuzz::kind::module ? 0 : 1));
+    const bool is_replay = kind == fuzz::kind::replay;
+    const char *label = kind == fuzz::kind::module ? "music.it" : is_replay ? "replay" : "game.dat";
+    const layout::file_map map = kind == fuzz::kind::module ? layout::module_map(good)
+                                 : is_replay                ? layout::replay_map(good)
+                                                            : layout::data_map(good);
+    std::mt19937 random(is_replay ? args.seed + 0x5EED0000u : args.seed * 2 + (kind == fuzz::kind::module ? 0 : 1));
     std::map<fuzz::outcome, long> counts;
     long failures = 0, peak_kib = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -56,7 +64,12 @@ long fuzz_file(fuzz::kind kind, const std::string &good, const arguments &args)
     }
     for (long i = 0; i < args.cases; i++) {
         std::string what;
-        const std::string bytes = fuzz::mutate(good, map, random, what);
+        std::string bytes = fuzz::mutate(good, map, random, what);
+        // Half the damaged replays get checksums that fit again, or nothing but them is tested.
+        if (is_replay && random() % 2) {
+            fuzz::reseal_replay(bytes);
+            what += ", resealed";
+        }
         long kib = 0;
         const fuzz::outcome result = fuzz::run_case(kind, bytes, true, &kib);
         counts[result]++;
@@ -112,19 +125,22 @@ int main(int argc, char **argv)
     if (!parse(argc, argv, args)) {
         std::fprintf(stderr,
                      "usage: %s [--cases N] [--seed S] [--keep DIR] [--music FILE] [--data FILE]\n"
-                     "       %s --raw|--one FILE module|data\n",
+                     "       %s --raw|--one FILE module|data|replay\n",
                      argv[0], argv[0]);
         return 2;
     }
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
         return 2;
     if (!args.raw_file.empty()) {
-        const fuzz::kind kind = args.raw_kind == "module" ? fuzz::kind::module : fuzz::kind::data;
+        const fuzz::kind kind = args.raw_kind == "module"   ? fuzz::kind::module
+                                : args.raw_kind == "replay" ? fuzz::kind::replay
+                                                            : fuzz::kind::data;
         const fuzz::outcome result = fuzz::run_case(kind, file_bytes(args.raw_file), args.checked_raw);
         std::printf("%s: %s\n", args.raw_file.c_str(), fuzz::name_of(result));
         return fuzz::is_failure(result) ? 1 : 0;
     }
     long failures = fuzz_file(fuzz::kind::module, file_bytes(args.music), args);
     failures += fuzz_file(fuzz::kind::data, file_bytes(args.data), args);
+    failures += fuzz_file(fuzz::kind::replay, fuzz::sample_replay(REPLAY_TICKS, args.seed), args);
     return failures ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 // Runs one file through the game's loaders in a forked child: the module is loaded and
-// every tune rendered for a while, the data file loaded and each object drawn.
+// every tune rendered for a while, the data file loaded and each object drawn, the replay
+// read in every way the game reads one and every tick's inputs unpacked.
 #include "run_case.h"
 
 #include <allegro.h>
@@ -20,6 +21,8 @@
 #include "audio/music.h"
 #include "core/data_objects.h"
 #include "core/paths.h"
+#include "core/replay_dir.h"
+#include "core/replay_file.h"
 #include "display/data_check.h"
 #include "display/graphics.h"
 #include "display/stars.h"
@@ -33,7 +36,7 @@ constexpr rlim_t MEMORY_LIMIT = 1024UL << 20;
 constexpr int RENDER_RATE = 22050;
 constexpr int RENDER_SECONDS = 1;
 // Exit statuses of the child for the outcomes it reports itself.
-constexpr int STATUS_REFUSED = 70, STATUS_LIBRARY_REFUSED = 71, STATUS_LOADED = 72;
+constexpr int STATUS_REFUSED = 70, STATUS_LIBRARY_REFUSED = 71, STATUS_LOADED = 72, STATUS_MISREAD = 73;
 
 int play_module(const std::string &path, bool checked)
 {
@@ -106,6 +109,38 @@ int load_data(const std::string &path, bool checked)
     return STATUS_LOADED;
 }
 
+// A replay is read from its path, from its bytes, its header alone, and in a list of its
+// directory. One that is refused must say why, the same way from the path and the bytes; one
+// that reads as sound must write back byte for byte, and its header must read the same each way.
+int read_replay(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    replay r, from_bytes;
+    replay_header header;
+    std::string message, bytes_message, header_message, bytes;
+    const replay_status status = read_replay_file(path.c_str(), r, message);
+    const replay_status bytes_status = read_replay_bytes(original, from_bytes, bytes_message);
+    const replay_status header_status = read_replay_header_file(path.c_str(), header, header_message);
+    const std::vector<replay_entry> listed = list_replays(path.parent_path().string());
+    if (bytes_status != status || bytes_message != message)
+        return STATUS_MISREAD;
+    if (status != replay_status::ok)
+        return message.empty() || (header_status != replay_status::ok && header_message.empty())
+                   ? STATUS_MISREAD
+                   : STATUS_REFUSED;
+    int held[REPLAY_INPUT_COUNT];
+    for (uint8_t byte : r.inputs) {
+        unpack_inputs(byte, held);
+        if (pack_inputs(held) != byte)
+            return STATUS_MISREAD;
+    }
+    if (!write_replay_bytes(r, bytes) || bytes != original || header_status != replay_status::ok ||
+        header.seed != r.header.seed || listed.size() != 1 || listed[0].status != replay_status::ok)
+        return STATUS_MISREAD;
+    return STATUS_LOADED;
+}
+
 void limit_child(int seconds)
 {
 #if !defined(__SANITIZE_ADDRESS__)
@@ -135,6 +170,7 @@ const char *name_of(outcome o)
     case outcome::hung: return "hung";
     case outcome::exited: return "exited";
     case outcome::wrote_files: return "wrote files";
+    case outcome::misread: return "misread";
     }
     return "?";
 }
@@ -144,7 +180,8 @@ outcome run_case(kind k, const std::string &bytes, bool checked, long *peak_kib,
     // Memory-backed when the machine has it: every case writes a whole file.
     std::string pattern = fs::is_directory("/dev/shm") ? "/dev/shm/kestrawn-fuzz-XXXXXX" : "/tmp/kestrawn-fuzz-XXXXXX";
     const fs::path root = mkdtemp(pattern.data());
-    const fs::path work = root / "cwd", input = root / (k == kind::module ? "music.it" : "game.dat");
+    const char *name = k == kind::module ? "music.it" : k == kind::data ? "game.dat" : "case.kreplay";
+    const fs::path work = root / "cwd", input = root / name;
     fs::create_directory(work);
     std::ofstream(input, std::ios::binary) << bytes;
 
@@ -156,7 +193,9 @@ outcome run_case(kind k, const std::string &bytes, bool checked, long *peak_kib,
         limit_child(seconds);
         // The game's message on a refused module is expected; keep the run's output readable.
         std::freopen("/dev/null", "w", stderr);
-        const int status = k == kind::module ? play_module(input, checked) : load_data(input, checked);
+        const int status = k == kind::module ? play_module(input, checked)
+                           : k == kind::data ? load_data(input, checked)
+                                             : read_replay(input);
         _exit(status);
     }
     int status = 0;
@@ -174,6 +213,8 @@ outcome run_case(kind k, const std::string &bytes, bool checked, long *peak_kib,
         result = outcome::library_refused;
     else if (WEXITSTATUS(status) == STATUS_LOADED)
         result = outcome::loaded;
+    else if (WEXITSTATUS(status) == STATUS_MISREAD)
+        result = outcome::misread;
     else
         result = outcome::exited;
     if (!is_failure(result) && !fs::is_empty(work))

@@ -1,12 +1,13 @@
 // One case of the fuzzer: a file given to the game's own loading code in a child process
 // with a time and memory limit, in an empty working directory that must stay empty.
+// Replays have no library behind them: `checked` makes no difference to them.
 #pragma once
 
 #include <string>
 
 namespace fuzz {
 
-enum class kind { module, data };
+enum class kind { module, data, replay };
 
 enum class outcome {
     refused,         // the check turned it away
@@ -16,6 +17,7 @@ enum class outcome {
     hung,            // over the time limit
     exited,          // an exit with a status of its own, from inside a library
     wrote_files,     // something appeared in the working directory
+    misread,         // refused without a reason, or read as sound but not as it was written
 };
 
 bool is_failure(outcome o);

@@ -5,10 +5,8 @@
 #include <allegro.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "core/file_replace.h"
@@ -17,6 +15,7 @@
 #include "input/controller.h"
 #include "input/gamepad_controller.h"
 #include "input/keyboard_controller.h"
+#include "file_size_limit.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -31,25 +30,6 @@ std::vector<std::string> entries(const temp_dir &dir)
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// A write limit on files: writes beyond it fail (EFBIG), whoever runs the test.
-struct file_size_limit {
-    rlimit old{};
-    void (*old_handler)(int);
-    explicit file_size_limit(rlim_t bytes)
-    {
-        old_handler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit limited = old;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~file_size_limit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, old_handler);
-    }
-};
 
 } // namespace
 

@@ -1,0 +1,54 @@
+// A recorded battle in memory: the header's facts, one byte of held inputs per tick and a
+// checkpoint per block of ticks. replay_file.h reads and writes it; replay_dir.h files it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/rules_version.h"
+
+constexpr int REPLAY_TICKS_PER_BLOCK = 100;
+// Inputs in bit order: left, right, up, down, strafe left, strafe right, button A, button B.
+constexpr int REPLAY_INPUT_COUNT = 8;
+constexpr int REPLAY_BUILD_ID_SIZE = 64;    // bytes the build id takes in the file
+constexpr int REPLAY_MAX_SECONDS = 24 * 60 * 60;  // the longest battle a replay may hold
+constexpr int32_t REPLAY_NO_END_TICK = -1;        // end_tick of a battle still running
+
+// Who steered the player: its recorded inputs, or the opponents' routine (nothing stored).
+enum class replay_pilot : uint8_t { player = 0, opponents = 1 };
+enum class replay_result : uint8_t { running = 0, lost = 1, won = 2 };
+
+struct replay_header {
+    uint32_t rules_version = REPLAY_RULES_VERSION;
+    std::string build_id;   // printable ASCII, at most REPLAY_BUILD_ID_SIZE characters
+    uint64_t data_hash = 0; // of game.dat
+    uint32_t seed = 0;
+    replay_pilot pilot = replay_pilot::player;
+    uint32_t logic_framerate = 100;  // 1..MAX_LOGIC_FRAMERATE ticks per second
+    uint32_t tick_count = 0;         // ticks recorded, numbered from 0
+    int32_t end_tick = REPLAY_NO_END_TICK;  // the tick the battle ended in, below tick_count
+    replay_result result = replay_result::running;  // running exactly when end_tick is none
+    uint32_t kills = 0;
+    int64_t recorded_at = 0;      // unix seconds; shown to the player, never read by the battle
+    uint64_t final_checksum = 0;  // after the last recorded tick
+};
+
+struct replay {
+    replay_header header;
+    // Byte t holds the inputs held in tick t (pack_inputs); empty with the opponents' routine.
+    std::vector<uint8_t> inputs;
+    // Entry b is taken after the last tick of block b (ticks 100b to 100b+99, or fewer in
+    // the last block): replay_block_count(tick_count) of them.
+    std::vector<uint64_t> checkpoints;
+};
+
+// One byte from the held flags in the order above: bit i is set when held[i] is non-zero.
+uint8_t pack_inputs(const int held[REPLAY_INPUT_COUNT]);
+// held[i] becomes 1 or 0 from bit i.
+void unpack_inputs(uint8_t byte, int held[REPLAY_INPUT_COUNT]);
+
+// Blocks that hold `ticks` ticks: the last one may be short.
+uint32_t replay_block_count(uint32_t ticks);
+// The most ticks a replay at `logic_framerate` may hold: REPLAY_MAX_SECONDS of battle.
+uint64_t replay_max_ticks(uint32_t logic_framerate);

@@ -1,0 +1,236 @@
+// Listing, saving, pruning and keeping the replays in the player's replays directory.
+#include "core/replay_dir.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/file_replace.h"
+
+namespace {
+
+constexpr int STAMP_LENGTH = 19;  // 2026-12-15_14-10-30
+constexpr int MOST_SAME_SECOND = 99;  // battles recorded within one second that get a name
+
+bool ends_with(const std::string &s, const std::string &end)
+{
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+bool starts_with(const std::string &s, const std::string &start)
+{
+    return s.compare(0, start.size(), start) == 0;
+}
+
+bool exists(const std::string &path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> names_in(const std::string &dir, bool &readable)
+{
+    std::vector<std::string> names;
+    DIR *d = opendir(dir.c_str());
+    readable = d != nullptr;
+    if (!d)
+        return names;
+    while (const dirent *e = readdir(d))
+        names.emplace_back(e->d_name);
+    closedir(d);
+    return names;
+}
+
+// The order of a battle's own copy by its name: the time stamp, then the number a second
+// battle in the same second gets (2026-12-15_14-10-30_2.kreplay); false for any other name.
+bool archive_order(const std::string &name, std::string &stamp, int &number)
+{
+    const size_t extension = std::string(REPLAY_EXTENSION).size();
+    if (!ends_with(name, REPLAY_EXTENSION) || name.size() < STAMP_LENGTH + extension)
+        return false;
+    stamp = name.substr(0, STAMP_LENGTH);
+    for (int i = 0; i < STAMP_LENGTH; i++) {
+        const bool separator = i == 4 || i == 7 || i == 10 || i == 13 || i == 16;
+        const char expected = i == 10 ? '_' : '-';
+        if (separator ? stamp[i] != expected : (stamp[i] < '0' || stamp[i] > '9'))
+            return false;
+    }
+    const std::string rest = name.substr(STAMP_LENGTH, name.size() - STAMP_LENGTH - extension);
+    number = 1;
+    if (rest.empty())
+        return true;
+    if (rest.size() < 2 || rest.size() > 3 || rest[0] != '_')
+        return false;
+    number = 0;
+    for (size_t i = 1; i < rest.size(); i++) {
+        if (rest[i] < '0' || rest[i] > '9')
+            return false;
+        number = number * 10 + (rest[i] - '0');
+    }
+    return number >= 2;
+}
+
+std::string stamp_of(int64_t recorded_at)
+{
+    const time_t t = static_cast<time_t>(recorded_at);
+    struct tm utc {};
+    char text[32];
+    if (!gmtime_r(&t, &utc) || utc.tm_year < 0 || utc.tm_year > 9999 - 1900 ||
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d_%02d-%02d-%02d", utc.tm_year + 1900,
+                      utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min,
+                      utc.tm_sec) != STAMP_LENGTH)
+        return "1970-01-01_00-00-00";
+    return text;
+}
+
+// A name no file has yet, in plain or kept form, made ours by creating it empty.
+int claim_archive_name(const std::string &dir, int64_t recorded_at, std::string &name)
+{
+    const std::string stamp = stamp_of(recorded_at);
+    for (int n = 1; n <= MOST_SAME_SECOND; n++) {
+        const std::string candidate =
+            stamp + (n == 1 ? "" : "_" + std::to_string(n)) + REPLAY_EXTENSION;
+        if (exists(dir + "/" + KEEP_PREFIX + candidate))
+            continue;
+        const std::string path = dir + "/" + candidate;
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return errno;
+        }
+        close(fd);
+        name = candidate;
+        return 0;
+    }
+    return EEXIST;
+}
+
+int make_directory(const std::string &dir)
+{
+    if (mkdir(dir.c_str(), 0777) == 0)
+        return 0;
+    if (errno != EEXIST)
+        return errno;
+    struct stat st;
+    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+} // namespace
+
+std::string replay_directory(const char *settings_path)
+{
+    const std::string path(settings_path);
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return "replays";
+    return path.substr(0, slash + 1) + "replays";
+}
+
+std::vector<replay_entry> list_replays(const std::string &dir)
+{
+    bool readable = false;
+    std::vector<replay_entry> entries;
+    for (const std::string &name : names_in(dir, readable)) {
+        if (!ends_with(name, REPLAY_EXTENSION) || name == LAST_REPLAY_NAME || name[0] == '.')
+            continue;
+        replay_entry e;
+        e.name = name;
+        e.kept = starts_with(name, KEEP_PREFIX);
+        e.status = read_replay_header_file((dir + "/" + name).c_str(), e.header, e.message);
+        entries.push_back(e);
+    }
+    const auto has_header = [](const replay_entry &e) {
+        return e.status == replay_status::ok || e.status == replay_status::other_rules;
+    };
+    std::sort(entries.begin(), entries.end(), [&](const replay_entry &a, const replay_entry &b) {
+        if (has_header(a) != has_header(b))
+            return has_header(a);
+        if (has_header(a) && a.header.recorded_at != b.header.recorded_at)
+            return a.header.recorded_at > b.header.recorded_at;
+        return a.name > b.name;
+    });
+    return entries;
+}
+
+int save_replay(const std::string &dir, const replay &r, std::string &archive_name)
+{
+    std::string bytes;
+    if (!write_replay_bytes(r, bytes))
+        return EINVAL;
+    int error = make_directory(dir);
+    if (error)
+        return error;
+    bool claimed = false;
+    if (archive_name.empty()) {
+        error = claim_archive_name(dir, r.header.recorded_at, archive_name);
+        if (error)
+            return error;
+        claimed = true;
+    }
+    const std::string kept = dir + "/" + KEEP_PREFIX + archive_name;
+    const std::string copy = exists(kept) ? kept : dir + "/" + archive_name;
+    error = replace_file(copy.c_str(), bytes);
+    if (error && claimed) {
+        // Leave no empty file behind to be listed as a broken replay.
+        unlink(copy.c_str());
+        archive_name.clear();
+    }
+    const int last_error = replace_file((dir + "/" + LAST_REPLAY_NAME).c_str(), bytes);
+    prune_replays(dir, archive_name);
+    return error ? error : last_error;
+}
+
+int prune_replays(const std::string &dir, const std::string &spared)
+{
+    struct archived {
+        std::string name, stamp;
+        int number;
+    };
+    bool readable = false;
+    std::vector<archived> copies;
+    for (const std::string &name : names_in(dir, readable)) {
+        archived a{name, "", 0};
+        if (archive_order(name, a.stamp, a.number))
+            copies.push_back(a);
+    }
+    if (!readable)
+        return -1;
+    std::sort(copies.begin(), copies.end(), [](const archived &a, const archived &b) {
+        return a.stamp != b.stamp ? a.stamp > b.stamp : a.number > b.number;
+    });
+    int removed = 0;
+    for (size_t i = REPLAYS_KEPT_NEWEST; i < copies.size(); i++) {
+        const std::string path = dir + "/" + copies[i].name;
+        struct stat st;
+        if (copies[i].name == spared || lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (unlink(path.c_str()) == 0)
+            removed++;
+    }
+    return removed;
+}
+
+int mark_replay_keep(const std::string &dir, const std::string &name, std::string &kept_name)
+{
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == ".." ||
+        name == LAST_REPLAY_NAME)
+        return EINVAL;
+    if (starts_with(name, KEEP_PREFIX)) {
+        kept_name = name;
+        return 0;
+    }
+    const std::string target = KEEP_PREFIX + name;
+    // Never over a kept file of that name.
+    if (renameat2(AT_FDCWD, (dir + "/" + name).c_str(), AT_FDCWD, (dir + "/" + target).c_str(),
+                  RENAME_NOREPLACE) != 0)
+        return errno;
+    kept_name = target;
+    return 0;
+}
