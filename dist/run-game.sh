@@ -5,6 +5,8 @@
 # The game replaces this script (exec), so it keeps the launcher's process id, its exit
 # status and every signal sent to it; the filter ignores the end signals that reach the
 # whole process group (Ctrl+C, a closed terminal), so it stays until the game has saved.
+# A standard error nobody reads (2>&1 | true) ends neither this script nor the game.
+trap '' PIPE
 if grep -q '^ *[0-9]' /proc/asound/cards 2>/dev/null; then
     exec ./kestrawn "$@"
 fi

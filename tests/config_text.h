@@ -2,6 +2,7 @@
 // saves its own settings in.
 #pragma once
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,4 +34,25 @@ inline const std::vector<std::string> &settings_save_order()
         "SOUND/sound_volume",     "SOUND/music_volume",       "CONTROLS/controller_id",
     };
     return order;
+}
+
+// Every "SECTION/key" of a config text with its value.
+inline std::map<std::string, std::string> config_values(const std::string &text)
+{
+    std::map<std::string, std::string> values;
+    std::istringstream in(text);
+    std::string line, section;
+    auto trim = [](const std::string &s) {
+        const size_t a = s.find_first_not_of(" \t\r");
+        const size_t b = s.find_last_not_of(" \t\r");
+        return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+    };
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '[')
+            section = line.substr(1, line.find(']') - 1);
+        else if (line.find('=') != std::string::npos)
+            values.emplace(section + "/" + trim(line.substr(0, line.find('='))),
+                           trim(line.substr(line.find('=') + 1)));
+    }
+    return values;
 }

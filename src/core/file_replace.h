@@ -1,10 +1,30 @@
-// Replacing a file in one step: readers see either the old file whole or the new one whole.
+// Writing files in one step: readers see either the old file whole or the new one whole.
 #pragma once
 
 #include <string>
 
-// Writes `text` to a new file in the same directory as `path`, checks every write and the
-// close, flushes it to disk and renames it over `path`. Returns 0 on success; otherwise an
-// errno value, with `path` as it was and the new file removed. A regular file at `path`
-// that may not be written is left alone (EACCES); its permission bits pass to the new file.
+// Where a save to `path` lands. A symbolic link, or a chain of them, is followed to the file it
+// names when that is a regular file or nothing yet (a dangling link gets its target created),
+// so the link stays a link; anything else in the way is replaced at `path` itself.
+std::string save_target(const std::string &path);
+
+// True for a regular file at `save_target(path)` that the player keeps as it is: one with no
+// write permission bit, or one this process may not write. Root included, whom permissions
+// do not hold back.
+bool is_read_only_file(const std::string &path);
+
+// Writes `text` to a new file named after `prefix` (".new-PID-N" appended; never an existing
+// file), with checked writes, flushed to disk and closed. Its permission bits are `keep_mode`,
+// or with -1 those of any new file (0666 less the umask). 0 and the new name in `temporary`,
+// or an errno value with nothing left behind.
+int stage_file(const std::string &prefix, const std::string &text, int keep_mode,
+               std::string &temporary);
+// Renames a staged file to `path` unless something of that name exists (then EEXIST), so
+// nothing is ever overwritten. 0, or an errno value with the staged file still there.
+int place_staged_file(const std::string &temporary, const std::string &path);
+
+// Replaces the file at save_target(path) with `text` through a new file in its directory,
+// renamed over it. Returns 0 on success; otherwise an errno value, with the file as it was
+// and the new file removed. A read-only file (see is_read_only_file) is left alone (EACCES);
+// an existing file's permission bits pass to the new one.
 int replace_file(const char *path, const std::string &text);

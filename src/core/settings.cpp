@@ -4,35 +4,13 @@
 #include <allegro.h>
 
 #include "core/regular_file.h"
+#include "core/write_all.h"
 
 #include <cstdio>
 #include <string>
 
-game_settings default_settings()
-{
-    game_settings s{};
-    s.fullscreen = 1;
-    s.bit_depth = 8;
-    s.screen_width = 640;
-    s.screen_height = 480;
-    s.update_driver_id = 1;
-    s.vsync = 0;
-    s.logic_framerate = 100;
-    s.max_frame_skip = 5;
-    s.limit_framerate = 1;
-    s.display_framerate = 0;
-    s.reduce_cpu_usage = 1;
-    s.sound_volume = 5;
-    s.music_volume = 5;
-    s.controller_id = 0;
-    s.hue = 50;
-    s.saturation = 96;
-    s.brightness = 64;
-    s.contrast = 144;
-    return s;
-}
-
-game_settings settings = default_settings();
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,53 +18,45 @@ struct setting_key {
     const char *section;
     const char *key;
     int game_settings::*field;
+    int default_value;
 };
 
-// Load order.
-constexpr setting_key load_order[] = {
-    {"GFX", "fullscreen", &game_settings::fullscreen},
-    {"GFX", "bit_depth", &game_settings::bit_depth},
-    {"GFX", "screen_width", &game_settings::screen_width},
-    {"GFX", "screen_height", &game_settings::screen_height},
-    {"GFX", "update_driver_id", &game_settings::update_driver_id},
-    {"GFX", "vsync", &game_settings::vsync},
-    {"GFX", "hue", &game_settings::hue},
-    {"GFX", "saturation", &game_settings::saturation},
-    {"GFX", "brightness", &game_settings::brightness},
-    {"GFX", "contrast", &game_settings::contrast},
-    {"TIMING", "logic_framerate", &game_settings::logic_framerate},
-    {"TIMING", "limit_framerate", &game_settings::limit_framerate},
-    {"TIMING", "max_frame_skip", &game_settings::max_frame_skip},
-    {"TIMING", "display_framerate", &game_settings::display_framerate},
-    {"TIMING", "reduce_cpu_usage", &game_settings::reduce_cpu_usage},
-    {"SOUND", "sound_volume", &game_settings::sound_volume},
-    {"SOUND", "music_volume", &game_settings::music_volume},
-    {"CONTROLS", "controller_id", &game_settings::controller_id},
+// Every setting in the order the file is written; loading reads them in the same order.
+constexpr setting_key setting_keys[] = {
+    {"GFX", "fullscreen", &game_settings::fullscreen, 1},
+    {"GFX", "bit_depth", &game_settings::bit_depth, 8},
+    {"GFX", "screen_width", &game_settings::screen_width, 640},
+    {"GFX", "screen_height", &game_settings::screen_height, 480},
+    {"GFX", "update_driver_id", &game_settings::update_driver_id, 1},
+    {"GFX", "vsync", &game_settings::vsync, 0},
+    {"GFX", "hue", &game_settings::hue, 50},
+    {"GFX", "saturation", &game_settings::saturation, 96},
+    {"GFX", "brightness", &game_settings::brightness, 64},
+    {"GFX", "contrast", &game_settings::contrast, 144},
+    {"TIMING", "logic_framerate", &game_settings::logic_framerate, 100},
+    {"TIMING", "max_frame_skip", &game_settings::max_frame_skip, 5},
+    {"TIMING", "limit_framerate", &game_settings::limit_framerate, 1},
+    {"TIMING", "display_framerate", &game_settings::display_framerate, 0},
+    {"TIMING", "reduce_cpu_usage", &game_settings::reduce_cpu_usage, 1},
+    {"SOUND", "sound_volume", &game_settings::sound_volume, 5},
+    {"SOUND", "music_volume", &game_settings::music_volume, 5},
+    {"CONTROLS", "controller_id", &game_settings::controller_id, 0},
 };
 
-// Save order: TIMING writes max_frame_skip before limit_framerate.
-constexpr setting_key save_order[] = {
-    {"GFX", "fullscreen", &game_settings::fullscreen},
-    {"GFX", "bit_depth", &game_settings::bit_depth},
-    {"GFX", "screen_width", &game_settings::screen_width},
-    {"GFX", "screen_height", &game_settings::screen_height},
-    {"GFX", "update_driver_id", &game_settings::update_driver_id},
-    {"GFX", "vsync", &game_settings::vsync},
-    {"GFX", "hue", &game_settings::hue},
-    {"GFX", "saturation", &game_settings::saturation},
-    {"GFX", "brightness", &game_settings::brightness},
-    {"GFX", "contrast", &game_settings::contrast},
-    {"TIMING", "logic_framerate", &game_settings::logic_framerate},
-    {"TIMING", "max_frame_skip", &game_settings::max_frame_skip},
-    {"TIMING", "limit_framerate", &game_settings::limit_framerate},
-    {"TIMING", "display_framerate", &game_settings::display_framerate},
-    {"TIMING", "reduce_cpu_usage", &game_settings::reduce_cpu_usage},
-    {"SOUND", "sound_volume", &game_settings::sound_volume},
-    {"SOUND", "music_volume", &game_settings::music_volume},
-    {"CONTROLS", "controller_id", &game_settings::controller_id},
-};
+static_assert(sizeof setting_keys / sizeof setting_keys[0] == sizeof(game_settings) / sizeof(int),
+              "every field of the settings record has its key");
 
 } // namespace
+
+game_settings default_settings()
+{
+    game_settings s{};
+    for (const setting_key &k : setting_keys)
+        s.*k.field = k.default_value;
+    return s;
+}
+
+game_settings settings = default_settings();
 
 void use_config_text_of(const char *path)
 {
@@ -102,7 +72,7 @@ void load_settings(const char *path)
 {
     push_config_state();
     use_config_text_of(path);
-    for (const setting_key &k : load_order)
+    for (const setting_key &k : setting_keys)
         settings.*k.field = get_config_int(k.section, k.key, settings.*k.field);
     pop_config_state();
 
@@ -138,39 +108,48 @@ bool is_empty_line(const std::string &line)
     return line.empty() || line == "\r";
 }
 
+} // namespace
+
 // The library adds a key missing from a section at the section's first empty line, or at
 // the end of the file when the section has none, where it would land in another section
 // and be lost. So every section header gets an empty line before it; nothing else changes,
-// and a file that needs nothing (as the game writes them) is not touched.
-void separate_sections(const char *path)
+// and a file that needs nothing (as the game writes them) is returned as it is.
+std::string with_sections_separated(const std::string &text)
 {
-    std::string text;
-    if (read_regular_file(path, MAX_SETTINGS_FILE_BYTES, text) != file_state::readable)
-        return;
-
     std::string out;
     out.reserve(text.size() + 64);
-    bool changed = false, first = true;
+    bool first = true;
     std::string previous;
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
         const size_t next = end == std::string::npos ? text.size() : end + 1;
         const std::string line = text.substr(start, (end == std::string::npos ? text.size() : end) - start);
-        if (!first && is_section_header(line) && !is_empty_line(previous)) {
+        if (!first && is_section_header(line) && !is_empty_line(previous))
             out += '\n';
-            changed = true;
-        }
         out.append(text, start, next - start);
         previous = line;
         first = false;
         start = next;
     }
-    if (!changed)
+    return out;
+}
+
+namespace {
+
+// Rewrites the file at `path` with its sections separated, when they need it.
+void separate_sections(const char *path)
+{
+    std::string text;
+    if (read_regular_file(path, MAX_SETTINGS_FILE_BYTES, text) != file_state::readable)
         return;
-    if (std::FILE *f = std::fopen(path, "wb")) {
-        std::fwrite(out.data(), 1, out.size(), f);
-        std::fclose(f);
-    }
+    const std::string out = with_sections_separated(text);
+    if (out == text)
+        return;
+    const int fd = open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    write_all(fd, out.data(), out.size());
+    close(fd);
 }
 
 } // namespace
@@ -180,7 +159,7 @@ void save_settings(const char *path)
     separate_sections(path);
     push_config_state();
     set_config_file(path);
-    for (const setting_key &k : save_order)
+    for (const setting_key &k : setting_keys)
         set_config_int(k.section, k.key, settings.*k.field);
     pop_config_state();
 }

@@ -1,6 +1,8 @@
 // Every user setting as a plain int, read from allegro.cfg at start-up and written at exit.
 #pragma once
 
+#include <string>
+
 struct game_settings {
     int fullscreen;
     int bit_depth;
@@ -58,6 +60,10 @@ void load_settings(const char *path);
 // Writes every field, keeping keys the game does not know. At exit the game gives it the path
 // of a settings_draft, which is then written back in one piece.
 void save_settings(const char *path);
+
+// The settings text with an empty line before every section header that lacks one, so that
+// the library adds a missing key inside its own section.
+std::string with_sections_separated(const std::string &text);
 
 // Selects the text of the settings file at `path` as the library's current configuration,
 // for reading only (nothing is written back). Call between push_config_state and

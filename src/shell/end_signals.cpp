@@ -1,4 +1,5 @@
-// Handlers for the signals that ask the program to end: they only raise close_requested.
+// Handlers for the signals that ask the program to end: they only raise close_requested;
+// and a broken pipe, which must not end it.
 #include "shell/end_signals.h"
 
 #include <csignal>
@@ -25,4 +26,9 @@ void install_end_signal_handlers()
     action.sa_flags = SA_RESTART;
     for (int signal_number : {SIGTERM, SIGINT, SIGHUP})
         sigaction(signal_number, &action, nullptr);
+}
+
+void ignore_broken_pipes()
+{
+    signal(SIGPIPE, SIG_IGN);
 }

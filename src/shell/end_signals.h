@@ -4,3 +4,7 @@
 
 // Replaces the library's handlers, which end the program at once without saving.
 void install_end_signal_handlers();
+
+// A write to a pipe nobody reads (standard error piped into a program that has ended) fails
+// with EPIPE instead of ending the program unsaved.
+void ignore_broken_pipes();

@@ -60,10 +60,28 @@ void keep_library_from_unusable_settings_file()
         set_config_file("/dev/null");
 }
 
+// The settings file as this run found it, and the settings and bindings it started with: at
+// exit only what the run changed is written over the file as it is then.
+settings_draft *settings_at_start = nullptr;
+
+void note_settings_at_start()
+{
+    settings_at_start = settings_draft_open(config_path);
+    if (!settings_at_start)
+        return;
+    const char *path = settings_draft_path(settings_at_start);
+    save_settings(path);
+    for (controller *c : controllers)
+        if (c && c->save_bindings)
+            c->save_bindings(c, path);
+    settings_draft_mark_start(settings_at_start);
+}
+
 } // namespace
 
 int startup()
 {
+    ignore_broken_pipes();
     keep_library_from_unusable_settings_file();
     if (allegro_init() != 0)
         return ERROR_LIBRARY;
@@ -113,6 +131,7 @@ int startup()
 
     controllers[0] = create_keyboard_controller(config_path);
     controllers[1] = create_gamepad_controller(config_path);
+    note_settings_at_start();
     ticker_init();
     music_load(MUSIC_FILE);
     return ERROR_NONE;
@@ -122,7 +141,8 @@ void shutdown()
 {
     remove_int(timer_tick);
     // The settings, then each controller's bindings, go into one draft written back once.
-    settings_draft *draft = settings_draft_open(config_path);
+    settings_draft *draft = settings_at_start;
+    settings_at_start = nullptr;
     const char *draft_path = draft ? settings_draft_path(draft) : nullptr;
     if (draft_path)
         save_settings(draft_path);

@@ -65,4 +65,12 @@ TEST(Faults, ReadOnlyDirectoryRunsWithoutWritingAnything)
     EXPECT_EQ(g.wait_exit(), 0) << g.stderr_text();
     EXPECT_FALSE(g.has("allegro.cfg"));
     EXPECT_FALSE(g.has("SHOT0000.TGA"));
+    // Each press that reached the game says why nothing was saved.
+    const std::string said = g.stderr_text();
+    size_t lines = 0;
+    for (size_t at = said.find("screenshot could not be saved: Permission denied");
+         at != std::string::npos; at = said.find("screenshot could not be saved", at + 1))
+        lines++;
+    EXPECT_GE(lines, 1u) << said;
+    EXPECT_LE(lines, 2u) << said;
 }

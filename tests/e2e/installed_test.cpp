@@ -151,3 +151,68 @@ TEST_F(Installed, LauncherKeepsSettingsAndScreenshotsInThePlayersDirectory)
     // A start that had not read the file would have written the default 0 back at exit.
     EXPECT_NE(user_file("allegro.cfg").find("display_framerate = 1"), std::string::npos);
 }
+
+// The player's own music.it is theirs: kept whether it was there before the first start or
+// put over the launcher's copy later. The launcher's own earlier copies still follow the
+// install, and a file the player removed comes back.
+TEST_F(Installed, LauncherKeepsThePlayersOwnMusic)
+{
+    const std::string own = "my own module, not the installed one";
+    auto start_and_quit = [&] {
+        game g(x, launcher(""));
+        ASSERT_TRUE(g.wait_window(20s)) << "exit status " << g.wait_exit(0ms) << "\n" << g.stderr_text();
+        g.key("Escape");
+        EXPECT_EQ(g.wait_exit(15s), 0) << g.stderr_text();
+    };
+    auto same_as_installed = [&](const std::string &name) {
+        return run("cmp -s '" + (prefix / "lib/kestrawn" / name).string() + "' '" +
+                   (user_dir / name).string() + "'") == 0;
+    };
+    auto put = [&](const std::string &name, const std::string &text) {
+        std::ofstream(user_dir / name, std::ios::trunc) << text;
+        run("chown -R 65534:65534 '" + (home / ".local").string() + "' 2>/dev/null");
+    };
+
+    fs::create_directories(user_dir);
+    put("music.it", own);
+    start_and_quit();
+    EXPECT_EQ(user_file("music.it"), own) << "there before the first start";
+    EXPECT_TRUE(same_as_installed("game.dat"));
+
+    fs::remove(user_dir / "music.it");
+    start_and_quit();
+    EXPECT_TRUE(same_as_installed("music.it")) << "removed: the installed music again";
+
+    put("music.it", own);
+    // game.dat as an earlier install's launcher left it: its own copy, noted as such.
+    put("game.dat", "an earlier install's data");
+    run("cksum < '" + (user_dir / "game.dat").string() + "' > '" +
+        (user_dir / ".game.dat.installed").string() + "'");
+    start_and_quit();
+    EXPECT_EQ(user_file("music.it"), own) << "put over the launcher's copy";
+    EXPECT_TRUE(same_as_installed("game.dat"));
+}
+
+// A disk too full for the copies: the launcher stops with a message and leaves no partial
+// copy holding the space a later start needs.
+TEST_F(Installed, LauncherOnAFullDiskLeavesNoPartialCopy)
+{
+    const fs::path small = scratch / "small";
+    fs::create_directories(small);
+    if (run("mount -t tmpfs -o size=1m,mode=0777 tmpfs '" + small.string() + "' 2>/dev/null") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    game g(x, launcher(small.string()));
+    const int status = g.wait_exit(20s);
+    const std::vector<std::string> left = [&] {
+        std::vector<std::string> names;
+        for (const auto &e : fs::recursive_directory_iterator(small))
+            if (e.path().filename().string().find(".new.") != std::string::npos)
+                names.push_back(e.path().filename().string());
+        return names;
+    }();
+    const std::string said = g.stderr_text();
+    run("umount '" + small.string() + "'");
+    EXPECT_EQ(status, 1) << said;
+    EXPECT_NE(said.find("kestrawn: could not copy"), std::string::npos) << said;
+    EXPECT_EQ(left, std::vector<std::string>{});
+}

@@ -189,3 +189,90 @@ TEST(SettingsSave, WhatIsNotARegularFileReadsAsNoFileWithoutBlocking)
         EXPECT_EQ(lines_containing(g.stderr_text(), "settings could not be saved"), 0);
     }
 }
+
+// A settings file kept elsewhere behind a symbolic link (a dotfiles directory): the link stays
+// and the file it names is saved; a link to a file not made yet gets the file.
+TEST(SettingsSave, LinkToTheSettingsStaysALink)
+{
+    const std::pair<const char *, bool> cases[] = {{"link to a file", true}, {"dangling link", false}};
+    xvfb x;
+    ASSERT_TRUE(x.ok());
+    for (const auto &[name, target_exists] : cases) {
+        SCOPED_TRACE(name);
+        options o;
+        o.prepare = [target_exists = target_exists](const fs::path &d) {
+            fs::create_directory(d / "dotfiles");
+            if (target_exists)
+                std::ofstream(d / "dotfiles/kestrawn.cfg") << OLD_SETTINGS;
+            fs::create_symlink("dotfiles/kestrawn.cfg", d / "allegro.cfg");
+        };
+        game g(x, o);
+        ASSERT_TRUE(g.wait_window()) << g.stderr_text();
+        leave_through_main_menu(g);
+        ASSERT_EQ(g.wait_exit(), 0) << g.stderr_text();
+        EXPECT_TRUE(fs::is_symlink(g.dir / "allegro.cfg"));
+        const std::string cfg = g.read("dotfiles/kestrawn.cfg");
+        EXPECT_NE(cfg.find(target_exists ? "hue = 70" : "hue = 50"), std::string::npos) << cfg;
+        EXPECT_NE(cfg.find("[GAMEPAD]"), std::string::npos) << cfg;
+        EXPECT_EQ(leftovers(g), std::vector<std::string>{});
+        EXPECT_EQ(std::distance(fs::directory_iterator(g.dir / "dotfiles"), {}), 1);
+    }
+}
+
+// Two windowed games started from one directory: the one that ends last keeps the other's
+// saved change, which it did not make itself.
+TEST(SettingsSave, TwoCopiesInOneDirectoryKeepEachOthersChanges)
+{
+    xvfb x;
+    ASSERT_TRUE(x.ok());
+    options first_options;
+    first_options.config = "[GFX]\nfullscreen = 0\n";
+    game first(x, first_options);
+    ASSERT_TRUE(first.wait_window()) << first.stderr_text();
+    first.key("space");  // main menu
+    std::this_thread::sleep_for(800ms);
+    first.key("Down Return");  // Options
+    std::this_thread::sleep_for(700ms);
+    first.key("Down Return");  // Sound
+    std::this_thread::sleep_for(700ms);
+    first.key("Right");  // sound volume 5 -> 6, in memory until the first copy ends
+    std::this_thread::sleep_for(300ms);
+
+    // The second copy is the same executable, so it shares the settings file beside it.
+    options second_options;
+    second_options.program = (first.dir / "kestrawn").string();
+    game second(x, second_options);
+    std::this_thread::sleep_for(3s);  // its window has the first one's name: wait it out
+    ASSERT_TRUE(second.running()) << second.stderr_text();
+
+    kill(first.pid(), SIGTERM);
+    ASSERT_EQ(first.wait_exit(20s), 0) << first.stderr_text();
+    ASSERT_NE(first.read("allegro.cfg").find("sound_volume = 6"), std::string::npos);
+
+    kill(second.pid(), SIGTERM);
+    ASSERT_EQ(second.wait_exit(20s), 0) << second.stderr_text();
+    const std::string cfg = first.read("allegro.cfg");
+    EXPECT_NE(cfg.find("sound_volume = 6"), std::string::npos) << cfg;
+    EXPECT_NE(cfg.find("fullscreen = 0"), std::string::npos) << cfg;
+    EXPECT_EQ(leftovers(first), std::vector<std::string>{});
+}
+
+// Root may write any file; a settings file without a write permission bit is still kept.
+TEST(SettingsSave, ReadOnlyFileIsKeptEvenForRoot)
+{
+    xvfb x;
+    ASSERT_TRUE(x.ok());
+    options o;
+    o.prepare = [](const fs::path &d) {
+        std::ofstream(d / "allegro.cfg") << OLD_SETTINGS;
+        fs::permissions(d / "allegro.cfg", fs::perms::owner_read | fs::perms::group_read |
+                                               fs::perms::others_read);
+    };
+    game g(x, o);
+    ASSERT_TRUE(g.wait_window()) << g.stderr_text();
+    leave_through_main_menu(g);
+    ASSERT_EQ(g.wait_exit(), 0) << g.stderr_text();
+    EXPECT_EQ(g.read("allegro.cfg"), OLD_SETTINGS);
+    EXPECT_EQ(lines_containing(g.stderr_text(), "allegro.cfg is read-only"), 1) << g.stderr_text();
+    EXPECT_EQ(leftovers(g), std::vector<std::string>{});
+}

@@ -64,3 +64,35 @@ TEST(Startup, MissingDataFileIsReportedAndNothingIsWritten)
     EXPECT_NE(said.find("Error: can't load data"), std::string::npos) << said;
     EXPECT_FALSE(g.has("allegro.cfg"));
 }
+
+// Standard error piped into a program that has already ended, with no sound card (so the
+// sound library has something to say at once): the game plays on, and ends saved.
+TEST(Startup, StandardErrorNobodyReadsDoesNotEndTheGame)
+{
+    struct pipe_case {
+        const char *name;
+        std::string command;  // run by bash in the scratch directory
+    };
+    const pipe_case cases[] = {
+        {"the game", "./kestrawn 2>&1 | true; exit ${PIPESTATUS[0]}"},
+        {"the launcher's run-game", "./run-game 2>&1 | true; exit ${PIPESTATUS[0]}"},
+    };
+    xvfb x;
+    ASSERT_TRUE(x.ok());
+    for (const pipe_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        options o;
+        o.prepare = [](const fs::path &d) {
+            fs::copy_file(fs::path(KESTRAWN_SOURCE_DIR) / "dist/run-game.sh", d / "run-game");
+        };
+        o.wrapper = {"/bin/bash", "-c", c.command};
+        o.environment = {{"PATH", "/usr/bin:/bin"}};
+        game g(x, o);
+        ASSERT_TRUE(g.wait_window()) << "exit status " << g.wait_exit(0ms);
+        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(g.running());
+        ASSERT_TRUE(g.close_window());
+        EXPECT_EQ(g.wait_exit(), 0);
+        EXPECT_NE(g.read("allegro.cfg").find("[GAMEPAD]"), std::string::npos);
+    }
+}

@@ -1,7 +1,13 @@
 // Screenshot series: first free number, gaps filled, never a file overwritten.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
+
+#include <sys/resource.h>
 
 #include "shell/screenshot.h"
 #include "temp_dir.h"
@@ -98,6 +104,85 @@ TEST(Screenshots, FileThatTookTheNameSinceIsKept)
     if (back)
         destroy_bitmap(back);
     EXPECT_EQ(current_name(s), "SHOT0002.TGA");
+    destroy_bitmap(picture);
+    screenshot_series_destroy(s);
+}
+
+namespace {
+
+std::string shot(int i)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "SHOT%04d.TGA", i);
+    return name;
+}
+
+int lines(const std::string &text)
+{
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+} // namespace
+
+// Names the series cannot take (a directory, a dangling link) among names all taken: a press
+// looks at each name once, however the directory is filled.
+TEST(Screenshots, EveryNameTakenWithADirectoryAndADanglingLinkTakesOnePass)
+{
+    temp_dir dir;
+    dir.enter();
+    for (int i = 0; i < 10000; i++)
+        if (i != 0 && i != 1)
+            dir.write(shot(i), "mine");
+    std::filesystem::create_directory(dir.path / shot(0));
+    std::filesystem::create_symlink("nowhere", dir.path / shot(1));
+    screenshot_series *s = screenshot_series_create("SHOT", "TGA");
+    BITMAP *picture = create_bitmap_ex(8, 32, 20);
+    testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    screenshot_save(s, picture);
+    screenshot_save(s, picture);
+    const auto took = std::chrono::steady_clock::now() - start;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_LT(took, std::chrono::seconds(3)) << "two presses, 20,000 names: a blink, not minutes";
+    EXPECT_EQ(lines(said), 2) << said;
+    EXPECT_NE(said.find("every name from SHOT0000.TGA to SHOT9999.TGA is taken"), std::string::npos)
+        << said;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path / shot(0)));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path / shot(1)));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 10000)
+        << "no picture, no temporary file left";
+    destroy_bitmap(picture);
+    screenshot_series_destroy(s);
+}
+
+// A write that fails part way (a full disk; here a file size limit) leaves no file at all, and
+// the name is used by the next press that succeeds.
+TEST(Screenshots, FailedWriteLeavesNothingAndSaysSo)
+{
+    temp_dir dir;
+    dir.enter();
+    screenshot_series *s = screenshot_series_create("SHOT", "TGA");
+    BITMAP *picture = create_bitmap_ex(8, 320, 200);
+    clear_to_color(picture, 4);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old;
+    limited.rlim_cur = 4096;
+    testing::internal::CaptureStderr();
+    setrlimit(RLIMIT_FSIZE, &limited);
+    screenshot_save(s, picture);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, old_handler);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "Error: the screenshot could not be saved: File too large\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 0);
+
+    screenshot_save(s, picture);
+    BITMAP *back = load_bitmap(dir.file(shot(0)).c_str(), nullptr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(getpixel(back, 319, 199), 4);
+    destroy_bitmap(back);
     destroy_bitmap(picture);
     screenshot_series_destroy(s);
 }
