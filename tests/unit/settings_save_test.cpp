@@ -246,8 +246,9 @@ TEST(SettingsSave, LinkStaysALinkAndItsTargetIsReplaced)
         EXPECT_EQ(dir.read("dotfiles/kestrawn.cfg"), "new\n");
         struct stat st;
         ASSERT_EQ(stat(dir.file("dotfiles/kestrawn.cfg").c_str(), &st), 0);
-        if (!c.target_text.empty())
+        if (!c.target_text.empty()) {
             EXPECT_EQ(st.st_mode & 07777, 0640u);
+        }
         EXPECT_EQ(entries(dir), (std::vector<std::string>{"allegro.cfg", "dotfiles"}));
     }
 }
