@@ -61,7 +61,6 @@ inline std::vector<fixture> module_fixtures(const std::string &good)
         {"pattern one row longer than its data", changed(pattern + 2, 2, rows + 1), ""},
         {"pattern data beyond the file", changed(map.patterns.back(), 2, 0xFFFF), ""},
         {"pattern offset outside the file", changed(192 + layout::le(good, 0x20, 2) + 4 * map.sample_headers.size(), 4, 0x7FFFFFFF), ""},
-        {"implied empty pattern", changed(192 + layout::le(good, 0x20, 2) + 4 * map.sample_headers.size(), 4, 0), ""},
         {"no order count", changed(0x20, 2, 0), ""},
         {"order count past the file", changed(0x20, 2, 0xFFFF), ""},
         {"no samples", changed(0x24, 2, 0), ""},

@@ -1,6 +1,8 @@
-// The fuzzer: mutates the built music.it and game.dat and runs every case through the
-// game's checks and loaders; a crash, hang, exit or file written fails the run, and the case
-// is kept. `--raw FILE module|data` gives one file to the libraries without the checks.
+// The fuzzer: mutates the built music.it and game.dat, and builds random modules from valid
+// parts, and runs every case through the game's checks and loaders; a crash, hang, exit,
+// memory error or file written fails the run, and the case is kept. `--raw FILE module|data`
+// gives one file to the libraries without the checks; `--unchecked` does so with the built
+// modules, to find what the check must keep away.
 #include <allegro.h>
 
 #include <cerrno>
@@ -14,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "module_maker.h"
 #include "mutate.h"
 #include "run_case.h"
 
@@ -23,6 +26,8 @@ namespace fs = std::filesystem;
 
 struct arguments {
     long cases = 300;  // per file
+    long modules = 300;  // built from valid parts
+    bool unchecked = false;
     unsigned seed = 1;
     std::string keep = "fuzz-failures";
     std::string music = KESTRAWN_BUILD_DIR "/music.it";
@@ -79,6 +84,35 @@ long fuzz_file(fuzz::kind kind, const std::string &good, const arguments &args)
     return failures;
 }
 
+// Runs `args.modules` random modules built from valid parts; returns the number of failures.
+long fuzz_built_modules(const arguments &args)
+{
+    std::mt19937 random(args.seed * 7919u + 5);
+    std::map<fuzz::outcome, long> counts;
+    long failures = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < args.modules; i++) {
+        const std::string bytes = maker::write(maker::random_module(random));
+        const fuzz::outcome result = fuzz::run_case(fuzz::kind::module, bytes, !args.unchecked);
+        counts[result]++;
+        if (fuzz::is_failure(result)) {
+            failures++;
+            fs::create_directories(args.keep);
+            const std::string name = args.keep + "/built.it." + std::to_string(args.seed) + "." + std::to_string(i);
+            std::ofstream(name, std::ios::binary) << bytes;
+            std::printf("built module %ld: %s, kept as %s\n", i, fuzz::name_of(result), name.c_str());
+            std::fflush(stdout);
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("built modules%s: %ld cases in %.1f s, seed %u:", args.unchecked ? " (unchecked)" : "",
+                args.modules, seconds, args.seed);
+    for (const auto &[result, n] : counts)
+        std::printf(" %s %ld,", fuzz::name_of(result), n);
+    std::printf(" %ld failures\n", failures);
+    return failures;
+}
+
 bool parse(int argc, char **argv, arguments &args)
 {
     for (int i = 1; i < argc; i++) {
@@ -86,6 +120,10 @@ bool parse(int argc, char **argv, arguments &args)
         const bool has_value = i + 1 < argc;
         if (a == "--cases" && has_value)
             args.cases = std::atol(argv[++i]);
+        else if (a == "--modules" && has_value)
+            args.modules = std::atol(argv[++i]);
+        else if (a == "--unchecked")
+            args.unchecked = true;
         else if (a == "--seed" && has_value)
             args.seed = static_cast<unsigned>(std::atol(argv[++i]));
         else if (a == "--keep" && has_value)
@@ -111,7 +149,7 @@ int main(int argc, char **argv)
     arguments args;
     if (!parse(argc, argv, args)) {
         std::fprintf(stderr,
-                     "usage: %s [--cases N] [--seed S] [--keep DIR] [--music FILE] [--data FILE]\n"
+                     "usage: %s [--cases N] [--modules N] [--unchecked] [--seed S] [--keep DIR] [--music FILE] [--data FILE]\n"
                      "       %s --raw|--one FILE module|data\n",
                      argv[0], argv[0]);
         return 2;
@@ -124,7 +162,10 @@ int main(int argc, char **argv)
         std::printf("%s: %s\n", args.raw_file.c_str(), fuzz::name_of(result));
         return fuzz::is_failure(result) ? 1 : 0;
     }
-    long failures = fuzz_file(fuzz::kind::module, file_bytes(args.music), args);
+    long failures = fuzz_built_modules(args);
+    if (args.unchecked)
+        return failures ? 1 : 0;
+    failures += fuzz_file(fuzz::kind::module, file_bytes(args.music), args);
     failures += fuzz_file(fuzz::kind::data, file_bytes(args.data), args);
     return failures ? 1 : 0;
 }

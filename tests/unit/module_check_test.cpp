@@ -5,6 +5,8 @@
 #include <aldumb.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -27,12 +29,23 @@ std::string built_module()
     return s.str();
 }
 
+// Loads `path` as the game does, polling once a millisecond until the module is read.
+void load_and_settle(const char *path)
+{
+    music_load(path);
+    for (int waited = 0; !music_settled() && waited < 10000; waited++) {
+        music_poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(music_settled());
+}
+
 // Loads `path` as the game does; returns what it said on standard error.
 std::string load_saying(const std::string &path)
 {
     DUH *saved = music_module;
     testing::internal::CaptureStderr();
-    music_load(path.c_str());
+    load_and_settle(path.c_str());
     const std::string said = testing::internal::GetCapturedStderr();
     if (music_module)
         unload_duh(music_module);
@@ -56,7 +69,7 @@ TEST(ModuleCheck, TheBuiltModulePassesAndLoads)
 
     DUH *saved = music_module;
     testing::internal::CaptureStderr();
-    music_load(KESTRAWN_BUILD_DIR "/music.it");
+    load_and_settle(KESTRAWN_BUILD_DIR "/music.it");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_NE(music_module, nullptr);
     if (music_module)
