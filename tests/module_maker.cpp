@@ -266,7 +266,8 @@ std::string write(const module &m)
         o.text("", 12);
         o.u8(0);
         o.u8(s.global_volume);
-        o.u8(1 | (s.bits16 ? 2 : 0) | (s.compressed ? 8 : 0) | s.loop_flags);
+        // No sound: an empty slot, as trackers write one.
+        o.u8(s.pcm.empty() ? 0 : 1 | (s.bits16 ? 2 : 0) | (s.compressed ? 8 : 0) | s.loop_flags);
         o.u8(s.volume);
         o.text("sample", 26);
         o.u8(1 | (s.compressed && s.it215 ? 4 : 0));
@@ -296,10 +297,19 @@ std::string write(const module &m)
         o.b += rows;
     }
     for (size_t i = 0; i < m.samples.size(); i++) {
+        if (m.samples[i].pcm.empty())
+            continue;
         o.put32(data_offset_at[i], static_cast<uint32_t>(o.b.size()));
         o.b += sample_data(m.samples[i]);
     }
     return o.b;
+}
+
+size_t sample_header_offset(const std::string &bytes, int index)
+{
+    const auto u16 = [&](size_t at) { return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8; };
+    const size_t at = 192 + u16(0x20) + 4 * (u16(0x22) + index);
+    return u16(at) | static_cast<size_t>(u16(at + 2)) << 16;
 }
 
 module basic(int channels, int rows)
@@ -326,6 +336,74 @@ module basic(int channels, int rows)
     }
     m.orders.push_back(255);
     return m;
+}
+
+} // namespace maker
+
+namespace maker {
+
+std::vector<std::pair<std::string, module>> tracker_modules()
+{
+    std::vector<std::pair<std::string, module>> kinds;
+
+    // Instruments with envelopes over compressed 16-bit samples, a song message, an edit
+    // history and the MIDI macros, the unused channels off at pan 255.
+    module a = basic(4, 64);
+    a.flags = 1 | 4 | 8 | 128;
+    a.compatible_with = 0x0215;
+    a.samples[0].compressed = true;
+    a.samples[0].it215 = true;
+    a.samples.push_back(a.samples[0]);
+    a.samples[1].it215 = false;
+    a.samples[1].loop_flags = 32 | 128;
+    a.samples[1].sustain_begin = 0;
+    a.samples[1].sustain_end = 128;
+    for (int i = 0; i < 2; i++) {
+        instrument in;
+        for (int n = 0; n < 120; n++)
+            in.keyboard[n] = {n, n < 60 ? 1 : 2};
+        in.volume_envelope = {1 | 4, {{64, 0}, {48, 10}, {32, 40}, {0, 80}}, 0, 0, 1, 1};
+        in.pan_envelope = {1, {{-16, 0}, {16, 40}}, 0, 0, 0, 0};
+        in.nna = i + 1;
+        in.fadeout = 128;
+        a.instruments.push_back(in);
+    }
+    for (int c = 4; c < 64; c++)
+        a.channel_pan[c] = 255;
+    a.message = "Played by the tests.\nTwo lines.";
+    a.edit_history = {{{0x21, 0x5A, 0x8C, 0x3E, 0x10, 0x00, 0x00, 0x00}}};
+    a.midi_config = true;
+    for (pattern &p : a.patterns)
+        for (event &e : p.events)
+            e.sample = 1 + e.channel % 2;
+    kinds.push_back({"instruments, compressed samples, message, history, macros", a});
+
+    // Compressed 8-bit samples, three orders, the S, M, Q and O effects.
+    module b = basic(4, 32);
+    b.samples[0].bits16 = false;
+    b.samples[0].compressed = true;
+    b.orders = {0, 1, 255};
+    b.patterns.resize(2);
+    const int effects[][2] = {{19, 0x80}, {13, 0x30}, {17, 0x04}, {15, 0x01}, {19, 0x31}, {13, 0x40}};
+    for (size_t i = 0; i < b.patterns[0].events.size(); i++) {
+        event &e = b.patterns[0].events[i];
+        e.command = effects[i % 6][0];
+        e.value = effects[i % 6][1];
+    }
+    kinds.push_back({"compressed 8-bit samples, three orders, S M Q O effects", b});
+
+    // Plain samples, an empty pattern at offset 0, surround, the volume column's effects
+    // and an empty sample slot.
+    module c = basic(4, 64);
+    c.patterns[2].implied = true;
+    c.channel_pan[1] = 100;
+    c.samples.push_back(sample{});
+    c.samples.back().pcm.clear();
+    for (pattern &p : c.patterns)
+        for (size_t i = 0; i < p.events.size(); i++)
+            p.events[i].volume = std::vector<int>{40, 70, 90, 150, 200, 210}[i % 6];
+    kinds.push_back({"empty pattern, surround, volume column effects, empty sample slot", c});
+    return kinds;
 }
 
 } // namespace maker

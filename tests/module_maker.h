@@ -28,7 +28,7 @@ struct pattern {
 };
 
 struct sample {
-    std::vector<int16_t> pcm;  // 16-bit values; 8-bit samples keep the high byte
+    std::vector<int16_t> pcm;  // 16-bit values; 8-bit samples keep the high byte; none: an empty slot
     bool bits16 = true;
     bool compressed = false;
     bool it215 = false;  // double-delta compression
@@ -71,9 +71,15 @@ struct module {
 
 std::string write(const module &m);
 
+// Where the parts of a module written by `write` lie, for tests that damage one.
+size_t sample_header_offset(const std::string &bytes, int index);
+
 // A small playable module in sample mode: one looped 16-bit sample, the tunes' six start
 // orders each on a pattern of `rows` rows with notes on `channels` channels.
 module basic(int channels = 4, int rows = 32);
+
+// Modules of the kinds common trackers write, each named by what it holds.
+std::vector<std::pair<std::string, module>> tracker_modules();
 
 // A random module from valid parts: sizes kept small so that a case loads in milliseconds.
 module random_module(std::mt19937 &random);

@@ -38,6 +38,7 @@ constexpr rlim_t MEMORY_LIMIT = 1024UL << 20;
 constexpr int RENDER_RATE = 44100;
 constexpr int RENDER_SECONDS = 1;
 constexpr double LOAD_DEADLINE_SECONDS = 4.0;
+constexpr int WALL_LIMIT_FACTOR = 6;
 // Exit statuses of the child for the outcomes it reports itself.
 constexpr int STATUS_REFUSED = 70, STATUS_LIBRARY_REFUSED = 71, STATUS_LOADED = 72, STATUS_GIVEN_UP = 73;
 
@@ -130,7 +131,11 @@ void limit_child(int seconds)
 #endif
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
-    alarm(static_cast<unsigned>(seconds));
+    // Processor time, so that a machine busy with other work does not pass for a hang;
+    // the alarm catches a case that waits for ever.
+    const rlimit processor{static_cast<rlim_t>(seconds), static_cast<rlim_t>(seconds)};
+    setrlimit(RLIMIT_CPU, &processor);
+    alarm(static_cast<unsigned>(WALL_LIMIT_FACTOR * seconds));
 }
 
 } // namespace
@@ -185,7 +190,9 @@ outcome run_case(kind k, const std::string &bytes, bool checked, long *peak_kib,
 
     outcome result;
     if (WIFSIGNALED(status))
-        result = WTERMSIG(status) == SIGALRM ? outcome::hung : outcome::crashed;
+        result = WTERMSIG(status) == SIGALRM || WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL
+                     ? outcome::hung
+                     : outcome::crashed;
     else if (WEXITSTATUS(status) == STATUS_REFUSED)
         result = outcome::refused;
     else if (WEXITSTATUS(status) == STATUS_LIBRARY_REFUSED)
