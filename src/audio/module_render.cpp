@@ -159,7 +159,7 @@ bool module_render_too_slow(module_render *r)
     return false;
 }
 
-bool module_render_stop(module_render *r)
+bool module_render_stop(module_render *r, bool wait)
 {
     if (!r)
         return true;
@@ -168,7 +168,8 @@ bool module_render_stop(module_render *r)
         std::unique_lock<std::mutex> hold(r->job->lock);
         r->job->stop = true;
         r->job->changed.notify_all();
-        stopped = r->job->changed.wait_for(hold, STOP_WAIT, [&] { return r->job->stopped; });
+        stopped = r->job->stopped ||
+                  (wait && r->job->changed.wait_for(hold, STOP_WAIT, [&] { return r->job->stopped; }));
     }
     delete r;
     return stopped;

@@ -21,6 +21,8 @@ long module_render_position(module_render *r);
 // More processor time has gone into rendering than the sound it made lasts, counting a
 // library call still running: the module cannot be played in real time on this machine.
 bool module_render_too_slow(module_render *r);
-// Stops the thread and frees the render. Waits briefly for the library call in progress;
-// false when it did not return, so the module is still in use and must never be freed.
-bool module_render_stop(module_render *r);
+// Tells the thread to stop and forgets the render; the thread ends after the library call
+// in progress. With `wait`, waits a moment for that: false when the call did not return,
+// so the module is still in use and must never be freed. The game does not wait (a stuck
+// call would hold up the loop); the count of live threads tells it at exit.
+bool module_render_stop(module_render *r, bool wait);

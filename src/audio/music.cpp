@@ -43,7 +43,6 @@ constexpr int RELEASE_WAIT_MS = 200;
 std::string module_name;
 module_load *pending_load = nullptr;
 int wanted_tune = -1;      // asked for while the module is being read
-bool module_in_use_by_stuck_thread = false;
 std::vector<int16_t> transfer(2 * STREAM_SAMPLES);
 
 float music_level()
@@ -56,14 +55,13 @@ void say(const char *why)
     std::fprintf(stderr, "%s: not used, %s; the game runs without music\n", module_name.c_str(), why);
 }
 
-// Stops the stream and the render; a render stuck in the library keeps the module forever.
+// Stops the stream and, without waiting, the render thread.
 void end_stream()
 {
     if (!music_player)
         return;
     stop_audio_stream(music_player->stream);
-    if (!module_render_stop(music_player->render))
-        module_in_use_by_stuck_thread = true;
+    module_render_stop(music_player->render, false);
     delete music_player;
     music_player = nullptr;
 }
@@ -75,7 +73,7 @@ void give_up(const char *why)
     current_tune = -1;
     wanted_tune = -1;
     say(why);
-    // Nothing may free a module a stuck render thread still reads.
+    // Nothing may free a module a stuck render thread still reads: it is left as it is.
     music_module = nullptr;
 }
 
@@ -209,5 +207,5 @@ bool music_release()
     // or render does not, and is left behind.
     for (int waited = 0; music_threads_alive > 0 && waited < RELEASE_WAIT_MS; waited++)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return music_threads_alive == 0 && !module_in_use_by_stuck_thread;
+    return music_threads_alive == 0;
 }

@@ -24,8 +24,9 @@ void music_stop();
 void music_poll();
 // True once the module is read or given up (or there was none to read).
 bool music_settled();
-// At exit: stops the render thread. False when a thread is stuck inside the module library,
-// so the program must end without the normal exit path that would free what it uses.
+// At exit, and before a module is freed: stops the render thread and waits a moment for the
+// music's threads to end. False when one is stuck inside the module library, so the program
+// must end without the normal exit path that would free what it uses.
 bool music_release();
 // Frames of the playing tune rendered so far; -1 without one.
 long music_position();

@@ -71,7 +71,7 @@ int play_module(const std::string &path, bool checked)
             if (n == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        if (!module_render_stop(render))
+        if (!module_render_stop(render, true))
             return STATUS_GIVEN_UP;
     }
     module_load_destroy(load);

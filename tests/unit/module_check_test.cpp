@@ -198,8 +198,9 @@ TEST(ModuleCheck, ModulesOfEveryFeaturePassAndPlay)
         EXPECT_EQ(module_fault(bytes), nullptr) << module_fault(bytes);
         dir.write("music.it", bytes);
         // Another player of the format takes it as well: the module is valid, not just ours.
-        if (openmpt)
+        if (openmpt) {
             EXPECT_EQ(std::system(("openmpt123 --info '" + dir.file("music.it") + "' >/dev/null 2>&1").c_str()), 0);
+        }
 
         DUH *saved = music_module;
         testing::internal::CaptureStderr();

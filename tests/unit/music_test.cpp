@@ -23,7 +23,7 @@ struct MusicTest : ::testing::Test {
     }
     void TearDown() override
     {
-        music_stop();
+        ASSERT_TRUE(music_release()) << "a render thread still reads the module";
         unload_duh(music_module);
         music_module = saved;
         remove_sound();
