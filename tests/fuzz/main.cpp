@@ -95,6 +95,10 @@ long fuzz_built_modules(const arguments &args)
         const std::string bytes = maker::write(maker::random_module(random));
         const fuzz::outcome result = fuzz::run_case(fuzz::kind::module, bytes, !args.unchecked);
         counts[result]++;
+        if ((i + 1) % 1000 == 0) {
+            std::printf("built modules: %ld done, %ld failures\n", i + 1, failures);
+            std::fflush(stdout);
+        }
         if (fuzz::is_failure(result)) {
             failures++;
             fs::create_directories(args.keep);

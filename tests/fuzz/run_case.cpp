@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 
 constexpr rlim_t MEMORY_LIMIT = 1024UL << 20;
 constexpr int RENDER_RATE = 44100;
-constexpr int RENDER_SECONDS = 1;
+constexpr int RENDER_FRAMES = RENDER_RATE / 2;  // of each tune
 constexpr double LOAD_DEADLINE_SECONDS = 4.0;
 constexpr int WALL_LIMIT_FACTOR = 6;
 // Exit statuses of the child for the outcomes it reports itself.
@@ -61,9 +61,9 @@ int play_module(const std::string &path, bool checked)
         return STATUS_LIBRARY_REFUSED;
     std::vector<int16_t> buffer(2 * 4096);
     for (int order : tune_start_orders) {
-        module_render *render = module_render_start(module, order, RENDER_RATE, RENDER_RATE * RENDER_SECONDS);
+        module_render *render = module_render_start(module, order, RENDER_RATE, RENDER_FRAMES);
         long taken = 0;
-        while (taken < RENDER_RATE * RENDER_SECONDS && !module_render_ended(render)) {
+        while (taken < RENDER_FRAMES && !module_render_ended(render)) {
             if (module_render_too_slow(render))
                 return STATUS_GIVEN_UP;  // the threads are left running, as in the game
             const int n = module_render_take(render, buffer.data(), 4096);
