@@ -42,7 +42,8 @@ inline std::vector<fixture> module_fixtures(const std::string &good)
     return {
         {"stereo compressed sample", changed(sample + 0x12, 1, flags | 4 | 8), "exited"},
         {"sample speed 0", changed(sample + 0x3C, 4, 0), "crashed"},
-        {"huge sample speed", changed(sample + 0x3C, 4, 0x7FFFFFFF), "hung"},
+        // The library renders it for ever; the render thread's watchdog gives it up.
+        {"huge sample speed", changed(sample + 0x3C, 4, 0x7FFFFFFF), "given up as too slow"},
         {"two events on one channel in one row", two_events, "wrote files"},
         {"huge sample length", changed(sample + 0x30, 4, 0x7FFFFFFF), ""},
         {"stereo sample", changed(sample + 0x12, 1, flags | 4), ""},
