@@ -16,8 +16,10 @@ DESTDIR ?=
 GAME_TARGETS = kestrawn game_dat music_it
 INSTALL_TARGETS = $(GAME_TARGETS) kestrawn_icons
 
-# Mutated copies of each of music.it and game.dat; failing cases are kept in fuzz-failures/.
+# Mutated copies of each of music.it and game.dat, and modules built from valid parts;
+# failing cases are kept in fuzz-failures/.
 FUZZ_CASES ?= 20000
+FUZZ_MODULES ?= 20000
 FUZZ_SEED ?= 1
 
 .PHONY: all deps test-deps configure-game game build run install uninstall test \
@@ -84,7 +86,7 @@ leaks: sanitize-build
 		tests/e2e_tests --gtest_filter='Tour.*:Faults.*'
 
 fuzz: build
-	$(BUILD)/tests/kestrawn_fuzz --cases $(FUZZ_CASES) --seed $(FUZZ_SEED) --keep $(CURDIR)/fuzz-failures
+	$(BUILD)/tests/kestrawn_fuzz --cases $(FUZZ_CASES) --modules $(FUZZ_MODULES) --seed $(FUZZ_SEED) --keep $(CURDIR)/fuzz-failures
 
 bench: build
 	@$(BUILD)/bench/kestrawn_bench

@@ -42,7 +42,8 @@ inline std::vector<fixture> module_fixtures(const std::string &good)
     return {
         {"stereo compressed sample", changed(sample + 0x12, 1, flags | 4 | 8), "exited"},
         {"sample speed 0", changed(sample + 0x3C, 4, 0), "crashed"},
-        {"huge sample speed", changed(sample + 0x3C, 4, 0x7FFFFFFF), "hung"},
+        // The library renders it for ever; the render thread's watchdog gives it up.
+        {"huge sample speed", changed(sample + 0x3C, 4, 0x7FFFFFFF), "given up as too slow"},
         {"two events on one channel in one row", two_events, "wrote files"},
         {"huge sample length", changed(sample + 0x30, 4, 0x7FFFFFFF), ""},
         {"stereo sample", changed(sample + 0x12, 1, flags | 4), ""},
@@ -61,7 +62,6 @@ inline std::vector<fixture> module_fixtures(const std::string &good)
         {"pattern one row longer than its data", changed(pattern + 2, 2, rows + 1), ""},
         {"pattern data beyond the file", changed(map.patterns.back(), 2, 0xFFFF), ""},
         {"pattern offset outside the file", changed(192 + layout::le(good, 0x20, 2) + 4 * map.sample_headers.size(), 4, 0x7FFFFFFF), ""},
-        {"implied empty pattern", changed(192 + layout::le(good, 0x20, 2) + 4 * map.sample_headers.size(), 4, 0), ""},
         {"no order count", changed(0x20, 2, 0), ""},
         {"order count past the file", changed(0x20, 2, 0xFFFF), ""},
         {"no samples", changed(0x24, 2, 0), ""},

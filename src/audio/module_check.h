@@ -6,6 +6,6 @@
 
 constexpr long MAX_MODULE_SIZE = 32L << 20;  // bytes; far beyond the game's module
 
-// Null when `bytes` hold a sample-mode IT module of our own writer's kind whose every count,
-// offset, sample and pattern is within bounds; otherwise why it is refused.
+// Null when `bytes` hold an IT module whose every count, offset, instrument, sample and
+// pattern is within what the format allows and the library handles; otherwise why not.
 const char *module_fault(const std::string &bytes);

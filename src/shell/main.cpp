@@ -4,6 +4,9 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
+#include "audio/music.h"
 #include "battle/game_states.h"
 #include "shell/command_line.h"
 #include "shell/main_loop.h"
@@ -22,6 +25,14 @@ int main(int argc, char **argv)
         return 1;
     main_loop();
     shutdown();
+    if (!music_release()) {
+        // A music thread is stuck inside the module library, which cannot be interrupted:
+        // the settings are saved, so end without the exit routines that would free what
+        // it still reads.
+        allegro_exit();
+        std::fflush(nullptr);
+        _exit(0);
+    }
     return 0;
 }
 END_OF_MAIN()

@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <poll.h>
 #include <iostream>
@@ -75,6 +77,21 @@ xvfb::~xvfb()
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
+}
+
+double capture_level(const std::string &raw)
+{
+    const size_t n = raw.size() / 2;
+    if (n == 0)
+        return 0;
+    double sum = 0, sum2 = 0;
+    for (size_t i = 0; i < n; i++) {
+        const int v = (static_cast<uint8_t>(raw[2 * i]) | (static_cast<uint8_t>(raw[2 * i + 1]) << 8)) - 0x8000;
+        sum += v;
+        sum2 += double(v) * v;
+    }
+    const double mean = sum / n;
+    return std::sqrt(std::max(0.0, sum2 / n - mean * mean));
 }
 
 fs::path artefact_dir()

@@ -102,6 +102,10 @@ private:
     void kill_all();  // the program and whatever it started
 };
 
+// Standard deviation of captured sound read as 16-bit samples: 0 for silence. The
+// library's mixer writes unsigned samples centred on 0x8000.
+double capture_level(const std::string &raw);
+
 // Where PNG copies of screenshots are kept for people to look at.
 fs::path artefact_dir();
 

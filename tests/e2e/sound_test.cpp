@@ -1,7 +1,6 @@
 // What the running program plays, captured through an ALSA device that writes to a file.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 
 #include "harness.h"
@@ -9,24 +8,6 @@
 using namespace e2e;
 
 namespace {
-
-// Standard deviation of the captured output read as 16-bit samples: 0 for silence.
-// The library's mixer writes unsigned samples centred on 0x8000.
-double capture_level(const std::string &raw)
-{
-    const size_t n = raw.size() / 2;
-    if (n == 0)
-        return 0;
-    double sum = 0, sum2 = 0;
-    for (size_t i = 0; i < n; i++) {
-        const int v = (static_cast<uint8_t>(raw[2 * i]) |
-                       (static_cast<uint8_t>(raw[2 * i + 1]) << 8)) - 0x8000;
-        sum += v;
-        sum2 += double(v) * v;
-    }
-    const double mean = sum / n;
-    return std::sqrt(std::max(0.0, sum2 / n - mean * mean));
-}
 
 double title_tune_level(const std::string &config)
 {

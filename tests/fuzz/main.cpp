@@ -1,7 +1,9 @@
-// The fuzzer: mutates the built music.it and game.dat, and a replay it writes itself, and runs
-// every case through the game's checks and loaders; a crash, hang, exit, file written or replay
-// misread fails the run, and the case is kept. `--raw FILE module|data` gives one file to the
-// libraries without the checks; `--one FILE module|data|replay` one file with them.
+// The fuzzer: mutates the built music.it and game.dat and a replay it writes itself, builds
+// random modules from valid parts, and runs every case through the game's checks and loaders;
+// a crash, hang, exit, memory error, file written or replay misread fails the run, and the
+// case is kept. `--raw FILE module|data` gives one file to the libraries without the checks;
+// `--one FILE module|data|replay` one file with them; `--unchecked` gives the built modules
+// to the library unchecked, to find what the check must keep away.
 #include <allegro.h>
 
 #include <cerrno>
@@ -15,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "module_maker.h"
 #include "mutate.h"
 #include "replay_case.h"
 #include "run_case.h"
@@ -28,6 +31,8 @@ constexpr uint32_t REPLAY_TICKS = 1234;
 
 struct arguments {
     long cases = 300;  // per file
+    long modules = 300;  // built from valid parts
+    bool unchecked = false;
     unsigned seed = 1;
     std::string keep = "fuzz-failures";
     std::string music = KESTRAWN_BUILD_DIR "/music.it";
@@ -92,6 +97,39 @@ long fuzz_file(fuzz::kind kind, const std::string &good, const arguments &args)
     return failures;
 }
 
+// Runs `args.modules` random modules built from valid parts; returns the number of failures.
+long fuzz_built_modules(const arguments &args)
+{
+    std::mt19937 random(args.seed * 7919u + 5);
+    std::map<fuzz::outcome, long> counts;
+    long failures = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < args.modules; i++) {
+        const std::string bytes = maker::write(maker::random_module(random));
+        const fuzz::outcome result = fuzz::run_case(fuzz::kind::module, bytes, !args.unchecked);
+        counts[result]++;
+        if ((i + 1) % 1000 == 0) {
+            std::printf("built modules: %ld done, %ld failures\n", i + 1, failures);
+            std::fflush(stdout);
+        }
+        if (fuzz::is_failure(result)) {
+            failures++;
+            fs::create_directories(args.keep);
+            const std::string name = args.keep + "/built.it." + std::to_string(args.seed) + "." + std::to_string(i);
+            std::ofstream(name, std::ios::binary) << bytes;
+            std::printf("built module %ld: %s, kept as %s\n", i, fuzz::name_of(result), name.c_str());
+            std::fflush(stdout);
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("built modules%s: %ld cases in %.1f s, seed %u:", args.unchecked ? " (unchecked)" : "",
+                args.modules, seconds, args.seed);
+    for (const auto &[result, n] : counts)
+        std::printf(" %s %ld,", fuzz::name_of(result), n);
+    std::printf(" %ld failures\n", failures);
+    return failures;
+}
+
 bool parse(int argc, char **argv, arguments &args)
 {
     for (int i = 1; i < argc; i++) {
@@ -99,6 +137,10 @@ bool parse(int argc, char **argv, arguments &args)
         const bool has_value = i + 1 < argc;
         if (a == "--cases" && has_value)
             args.cases = std::atol(argv[++i]);
+        else if (a == "--modules" && has_value)
+            args.modules = std::atol(argv[++i]);
+        else if (a == "--unchecked")
+            args.unchecked = true;
         else if (a == "--seed" && has_value)
             args.seed = static_cast<unsigned>(std::atol(argv[++i]));
         else if (a == "--keep" && has_value)
@@ -124,7 +166,8 @@ int main(int argc, char **argv)
     arguments args;
     if (!parse(argc, argv, args)) {
         std::fprintf(stderr,
-                     "usage: %s [--cases N] [--seed S] [--keep DIR] [--music FILE] [--data FILE]\n"
+                     "usage: %s [--cases N] [--modules N] [--unchecked] [--seed S] [--keep DIR]"
+                     " [--music FILE] [--data FILE]\n"
                      "       %s --raw|--one FILE module|data|replay\n",
                      argv[0], argv[0]);
         return 2;
@@ -139,7 +182,10 @@ int main(int argc, char **argv)
         std::printf("%s: %s\n", args.raw_file.c_str(), fuzz::name_of(result));
         return fuzz::is_failure(result) ? 1 : 0;
     }
-    long failures = fuzz_file(fuzz::kind::module, file_bytes(args.music), args);
+    long failures = fuzz_built_modules(args);
+    if (args.unchecked)
+        return failures ? 1 : 0;
+    failures += fuzz_file(fuzz::kind::module, file_bytes(args.music), args);
     failures += fuzz_file(fuzz::kind::data, file_bytes(args.data), args);
     failures += fuzz_file(fuzz::kind::replay, fuzz::sample_replay(REPLAY_TICKS, args.seed), args);
     return failures ? 1 : 0;

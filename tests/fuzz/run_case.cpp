@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -18,6 +20,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "audio/module_check.h"
+#include "audio/module_load.h"
+#include "audio/module_render.h"
 #include "audio/music.h"
 #include "core/data_objects.h"
 #include "core/paths.h"
@@ -33,36 +38,49 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr rlim_t MEMORY_LIMIT = 1024UL << 20;
-constexpr int RENDER_RATE = 22050;
-constexpr int RENDER_SECONDS = 1;
+constexpr int RENDER_RATE = 44100;
+constexpr int RENDER_FRAMES = RENDER_RATE / 2;  // of each tune
+constexpr double LOAD_DEADLINE_SECONDS = 4.0;
+constexpr int WALL_LIMIT_FACTOR = 6;
 // Exit statuses of the child for the outcomes it reports itself.
-constexpr int STATUS_REFUSED = 70, STATUS_LIBRARY_REFUSED = 71, STATUS_LOADED = 72, STATUS_MISREAD = 73;
+// (MEMORY_ERROR_STATUS, 74, is valgrind's.)
+constexpr int STATUS_REFUSED = 70, STATUS_LIBRARY_REFUSED = 71, STATUS_LOADED = 72,
+              STATUS_GIVEN_UP = 73, STATUS_MISREAD = 75;
 
+// Reads the module and renders every tune as the game does, each on its worker thread with
+// its deadline and watchdog; a module given up for being too slow is no failure.
 int play_module(const std::string &path, bool checked)
 {
-    if (checked) {
-        music_load(path.c_str());
-    } else {
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        DUMBFILE *f = dumbfile_open_memory(bytes.data(), static_cast<long>(bytes.size()));
-        music_module = f ? dumb_read_it(f) : nullptr;
-        if (f)
-            dumbfile_close(f);
-    }
-    if (!music_module)
-        return checked ? STATUS_REFUSED : STATUS_LIBRARY_REFUSED;
-    std::vector<short> buffer(2 * 512);
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (checked && module_fault(bytes))
+        return STATUS_REFUSED;
+    module_load *load = module_load_start(std::move(bytes), LOAD_DEADLINE_SECONDS);
+    DUH *module = nullptr;
+    load_state state;
+    while ((state = module_load_poll(load, &module)) == load_state::pending)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (state == load_state::too_slow)
+        return STATUS_GIVEN_UP;
+    if (!module)
+        return STATUS_LIBRARY_REFUSED;
+    std::vector<int16_t> buffer(2 * 4096);
     for (int order : tune_start_orders) {
-        DUH_SIGRENDERER *renderer = dumb_it_start_at_order(music_module, 2, order);
-        if (!renderer)
-            continue;
-        for (int done = 0; done < RENDER_RATE * RENDER_SECONDS; done += 512)
-            duh_render(renderer, 16, 0, 1.0f, 65536.0f / RENDER_RATE, 512, buffer.data());
-        duh_end_sigrenderer(renderer);
+        module_render *render = module_render_start(module, order, RENDER_RATE, RENDER_FRAMES);
+        long taken = 0;
+        while (taken < RENDER_FRAMES && !module_render_ended(render)) {
+            if (module_render_too_slow(render))
+                return STATUS_GIVEN_UP;  // the threads are left running, as in the game
+            const int n = module_render_take(render, buffer.data(), 4096);
+            taken += n;
+            if (n == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!module_render_stop(render, true))
+            return STATUS_GIVEN_UP;
     }
-    unload_duh(music_module);
-    music_module = nullptr;
+    module_load_destroy(load);
+    unload_duh(module);
     return STATUS_LOADED;
 }
 
@@ -150,14 +168,19 @@ void limit_child(int seconds)
 #endif
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
-    alarm(static_cast<unsigned>(seconds));
+    // Processor time, so that a machine busy with other work does not pass for a hang;
+    // the alarm catches a case that waits for ever.
+    const rlimit processor{static_cast<rlim_t>(seconds), static_cast<rlim_t>(seconds)};
+    setrlimit(RLIMIT_CPU, &processor);
+    alarm(static_cast<unsigned>(WALL_LIMIT_FACTOR * seconds));
 }
 
 } // namespace
 
 bool is_failure(outcome o)
 {
-    return o != outcome::refused && o != outcome::library_refused && o != outcome::loaded;
+    return o != outcome::refused && o != outcome::library_refused && o != outcome::loaded &&
+           o != outcome::given_up;
 }
 
 const char *name_of(outcome o)
@@ -166,6 +189,8 @@ const char *name_of(outcome o)
     case outcome::refused: return "refused";
     case outcome::library_refused: return "refused after the check";
     case outcome::loaded: return "loaded";
+    case outcome::given_up: return "given up as too slow";
+    case outcome::memory_error: return "memory error";
     case outcome::crashed: return "crashed";
     case outcome::hung: return "hung";
     case outcome::exited: return "exited";
@@ -206,7 +231,9 @@ outcome run_case(kind k, const std::string &bytes, bool checked, long *peak_kib,
 
     outcome result;
     if (WIFSIGNALED(status))
-        result = WTERMSIG(status) == SIGALRM ? outcome::hung : outcome::crashed;
+        result = WTERMSIG(status) == SIGALRM || WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL
+                     ? outcome::hung
+                     : outcome::crashed;
     else if (WEXITSTATUS(status) == STATUS_REFUSED)
         result = outcome::refused;
     else if (WEXITSTATUS(status) == STATUS_LIBRARY_REFUSED)
@@ -215,6 +242,10 @@ outcome run_case(kind k, const std::string &bytes, bool checked, long *peak_kib,
         result = outcome::loaded;
     else if (WEXITSTATUS(status) == STATUS_MISREAD)
         result = outcome::misread;
+    else if (WEXITSTATUS(status) == STATUS_GIVEN_UP)
+        result = outcome::given_up;
+    else if (WEXITSTATUS(status) == MEMORY_ERROR_STATUS)
+        result = outcome::memory_error;
     else
         result = outcome::exited;
     if (!is_failure(result) && !fs::is_empty(work))

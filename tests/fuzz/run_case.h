@@ -13,12 +13,17 @@ enum class outcome {
     refused,         // the check turned it away
     library_refused, // the check passed it, the library or the game's completeness check did not
     loaded,          // loaded and used: every tune rendered, every object drawn
+    given_up,        // too slow to read or to render in real time: the game goes silent
     crashed,         // a signal
     hung,            // over the time limit
     exited,          // an exit with a status of its own, from inside a library
     wrote_files,     // something appeared in the working directory
     misread,         // refused without a reason, or read as sound but not as it was written
+    memory_error,    // run under valgrind, which found an invalid read or write
 };
+
+// The exit status valgrind is told to give a run with memory errors (--error-exitcode).
+constexpr int MEMORY_ERROR_STATUS = 74;
 
 bool is_failure(outcome o);
 const char *name_of(outcome o);

@@ -7,8 +7,8 @@
 namespace music {
 namespace {
 
-constexpr size_t kHeaderSize = 192;
-constexpr size_t kSampleHeaderSize = 80;
+constexpr size_t kHeaderSize = it::HEADER_SIZE;
+constexpr size_t kSampleHeaderSize = it::SAMPLE_HEADER_SIZE;
 constexpr uint16_t kTrackerVersion = 0x0214;
 
 class Bytes {
@@ -42,18 +42,18 @@ int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 void check(const ItModule &m, const std::vector<uint8_t> &orders)
 {
     require(!m.channels.empty() && m.channels.size() <= kMaxChannels, "1..64 channels");
-    require(orders.size() <= 256, "at most 256 orders");
-    require(m.patterns.size() <= 200, "at most 200 patterns");
-    require(m.samples.size() <= 99, "at most 99 samples");
+    require(orders.size() <= it::MAX_ORDERS, "at most 256 orders");
+    require(m.patterns.size() <= it::MAX_PATTERNS, "at most 200 patterns");
+    require(m.samples.size() <= it::MAX_SAMPLES, "at most 99 samples");
     for (uint8_t o : orders)
         require(o >= 254 || o < m.patterns.size(), "order names a missing pattern");
     for (const ItPattern &p : m.patterns) {
         require(p.rows >= kMinRows && p.rows <= kMaxRows, "pattern rows must be 32..200");
         require(p.channels == static_cast<int>(m.channels.size()), "pattern channel count differs");
         for (const ItCell &c : p.cells) {
-            require(c.note < 120 || c.note == kNoteOff || c.note == kNoteCut, "bad note");
+            require(c.note < it::NOTES || c.note == kNoteOff || c.note == kNoteCut, "bad note");
             require(c.sample >= 0 && c.sample <= static_cast<int>(m.samples.size()), "bad sample number");
-            require(c.volume <= 64, "bad volume");
+            require(c.volume <= it::MAX_VOLUME, "bad volume");
             require(c.value >= 0 && c.value <= 255, "bad command value");
         }
     }
@@ -78,8 +78,8 @@ void write_header(Bytes &out, const ItModule &m, const std::vector<uint8_t> &ord
     out.u16(kTrackerVersion);
     out.u16(1 | 8);  // stereo, linear slides; sample mode
     out.u16(0);      // no message
-    out.u8(clamp(m.global_volume, 0, 128));
-    out.u8(clamp(m.mix_volume, 0, 128));
+    out.u8(clamp(m.global_volume, 0, it::MAX_GLOBAL_VOLUME));
+    out.u8(clamp(m.mix_volume, 0, it::MAX_GLOBAL_VOLUME));
     out.u8(clamp(m.speed, 1, 255));
     out.u8(clamp(m.tempo, 32, 255));
     out.u8(clamp(m.separation, 0, 128));
@@ -88,7 +88,7 @@ void write_header(Bytes &out, const ItModule &m, const std::vector<uint8_t> &ord
     out.u32(0);  // message offset
     out.u32(0);  // reserved
     for (int i = 0; i < kMaxChannels; i++)
-        out.u8(i < static_cast<int>(m.channels.size()) ? clamp(m.channels[i].pan, 0, 64) : 32 + 128);
+        out.u8(i < static_cast<int>(m.channels.size()) ? clamp(m.channels[i].pan, 0, it::MAX_PAN) : 32 + it::PAN_DISABLED);
     for (int i = 0; i < kMaxChannels; i++)
         out.u8(i < static_cast<int>(m.channels.size()) ? clamp(m.channels[i].volume, 0, 64) : 64);
 }

@@ -6,14 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "audio/it_limits.h"
+
 namespace music {
 
-constexpr uint8_t kNoteOff = 255;
-constexpr uint8_t kNoteCut = 254;
-constexpr uint8_t kOrderEnd = 255;
-constexpr int kMaxChannels = 64;
-constexpr int kMinRows = 32;
-constexpr int kMaxRows = 200;
+constexpr uint8_t kNoteOff = it::NOTE_OFF;
+constexpr uint8_t kNoteCut = it::NOTE_CUT;
+constexpr uint8_t kOrderEnd = it::ORDER_END;
+constexpr int kMaxChannels = it::CHANNELS;
+constexpr int kMinRows = it::MIN_WRITTEN_ROWS;
+constexpr int kMaxRows = it::MAX_ROWS;
 
 // IT effect numbers (letters counted from A = 1).
 enum ItCommand : uint8_t {
