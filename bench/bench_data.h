@@ -9,6 +9,7 @@
 #include "core/angles.h"
 #include "core/data_objects.h"
 #include "core/settings.h"
+#include "display/game_data.h"
 #include "display/graphics.h"
 #include "display/stars.h"
 
@@ -21,9 +22,7 @@ inline void load_bench_data()
     settings = default_settings();
     build_angle_tables();
     const char *path = getenv("KESTRAWN_GAME_DAT");
-    game_data = battle_load_data(path ? path : KESTRAWN_GAME_DAT);
-    small_font = static_cast<FONT *>(game_data[OBJ_SMALL_FONT].dat);
-    large_font = static_cast<FONT *>(game_data[OBJ_LARGE_FONT].dat);
+    use_game_data(battle_load_data(path ? path : KESTRAWN_GAME_DAT));
     srand(5);
     build_star_layers();
 }

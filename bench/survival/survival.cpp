@@ -14,6 +14,7 @@
 #include "core/angles.h"
 #include "core/data_objects.h"
 #include "core/settings.h"
+#include "display/game_data.h"
 #include "display/graphics.h"
 #include "world/world.h"
 
@@ -49,9 +50,7 @@ int main(int argc, char **argv)
     install_allegro(SYSTEM_NONE, &errno, atexit);
     settings = default_settings();
     build_angle_tables();
-    game_data = battle_load_data(argv[1]);
-    small_font = static_cast<FONT *>(game_data[OBJ_SMALL_FONT].dat);
-    large_font = static_cast<FONT *>(game_data[OBJ_LARGE_FONT].dat);
+    use_game_data(battle_load_data(argv[1]));
 
     const int tick_limit = minutes * 60 * settings.logic_framerate;
     std::vector<outcome> outcomes;
@@ -62,7 +61,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s: seed %d: no world\n", argv[0], seed);
             return 1;
         }
-        while (b.tick < tick_limit && b.w->game_over == 0)
+        while (b.tick < tick_limit && b.w->game_over == GAME_RUNNING)
             battle_step(&b);
         const outcome o{static_cast<double>(b.tick) / settings.logic_framerate, b.w->game_over,
                         b.w->actors[0].kills};

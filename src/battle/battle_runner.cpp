@@ -76,7 +76,7 @@ int battle_start(battle *b, unsigned seed, int pilot, battle_script script, void
     b->pilot = pilot;
     b->script = script;
     b->script_context = script_context;
-    battle_rng_seed(&b->pilot_rng, ~seed);
+    battle_rng_seed(&b->pilot_rng, ~seed);  // a stream apart from the battle's own
 
     world_free();
     b->w = battle_world_create(seed, nullptr, nullptr);
@@ -183,9 +183,10 @@ DATAFILE *build_stand_in_data()
 {
     DATAFILE *d = static_cast<DATAFILE *>(calloc(DATA_OBJECT_COUNT + 1, sizeof(DATAFILE)));
     for (int i = 0; i < DATA_OBJECT_COUNT; i++) {
-        if (i == OBJ_SMALL_FONT || i == OBJ_LARGE_FONT) {
+        const int kind = data_objects[i].kind;
+        if (kind == OBJECT_FONT) {
             set_object(&d[i], DAT_FONT, font, 0);
-        } else if (i > OBJ_LARGE_FONT) {
+        } else if (kind == OBJECT_SAMPLE || kind == OBJECT_SPARE_SAMPLE) {
             set_object(&d[i], DAT_SAMPLE, create_sample(8, 0, 11025, 16), 0);
         } else {
             BITMAP *b;

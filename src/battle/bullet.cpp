@@ -1,5 +1,5 @@
 // Shots in flight: the muzzle, the straight flight, the end on terrain, actors or age,
-// and the explosions of kinds 3 and 4.
+// and the explosions of the weapons that explode.
 #include "battle/bullet.h"
 
 #include "battle/battle_sound.h"
@@ -18,11 +18,6 @@ namespace {
 constexpr float MUZZLE = 10.0f;     // px ahead of the shooter's centre
 constexpr float HIT_RANGE2 = 64.0f;  // 8 px
 constexpr int EXPLOSION_PITCH = -100;
-
-bool explodes(int kind)
-{
-    return kind == 3 || kind == 4;
-}
 
 // Every living actor in index order, the shooter included, takes its share of the blast.
 void explode(bullet *b, world *w)
@@ -70,7 +65,7 @@ void spawn_bullet(bullet *b, int kind, world *w, int owner)
     b->life = weapon_life(kind, settings.logic_framerate);
     b->damage = info.damage;
     b->blast_radius = info.blast_radius;
-    if (kind != 5)
+    if (info.spreads)
         b->angle += ((battle_rng_next(&w->rng) % 200) * 0.01 - 1) * info.spread;
     if (b->angle > 256.0f)
         b->angle -= 256.0f;
@@ -96,7 +91,7 @@ int update_bullet(bullet *b, world *w)
         if (hit != -1) {
             done = 1;
             actor *victim = &w->actors[hit];
-            if (!explodes(b->kind) && damage_actor(victim, b))
+            if (!weapons[b->kind].explodes && damage_actor(victim, b))
                 book_kill(victim, b, w);
         }
     }
@@ -108,10 +103,11 @@ int update_bullet(bullet *b, world *w)
 
     if (!done)
         return 0;
-    if (b->kind <= 2)
+    const weapon_info &info = weapons[b->kind];
+    if (!info.bursts)
         return 1;
     add_effect(w, b->sprite, static_cast<int>(b->x), static_cast<int>(b->y));
-    if (explodes(b->kind))
+    if (info.explodes)
         explode(b, w);
     return 1;
 }

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "battle/battle_sound.h"
-#include "battle/bullet.h"
 #include "battle/effect.h"
 #include "core/data_objects.h"
 #include "world/world.h"

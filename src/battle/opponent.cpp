@@ -35,6 +35,7 @@ constexpr float WALK_CONE_MAX = 32.0f;
 constexpr int LIMITED_GOAL_TRIES = 16;
 constexpr int GOAL_LIMIT_MIN_SQ = 16384;       // the drift limit is never below 128 px
 constexpr int HELD = 1;
+constexpr int SLOW_EXPLODING_WEAPON = 3;
 
 // Shared by every opponent; cleared in every call, so nothing survives between calls.
 input_set opponent_input;
@@ -214,7 +215,7 @@ void decide_opponent(actor *a, world *w, const actor *target, battle_rng *rng, i
     }
 
     // The slow exploding shot is never kept while anything else can fire.
-    if (a->weapon == 3)
+    if (a->weapon == SLOW_EXPLODING_WEAPON)
         out->held[INPUT_BUTTON_B] = HELD;
 
     if (target_alive && a->chasing && dist2 < FIRE_RANGE_SQ && -FIRE_CONE < error && error < FIRE_CONE)

@@ -2,13 +2,13 @@
 #include "battle/weapons.h"
 
 const weapon_info weapons[WEAPON_COUNT] = {
-    // speed  factor  damage blast spread cooldown per-pickup limit
-    {3.0f, 1.0f, 8, 0, 2.0f, 0.24f, 24, 200},
-    {4.0f, 1.0f, 16, 0, 4.0f, 0.5f, 24, 100},
-    {4.0f, 1.0f, 8, 0, 1.0f, 0.08f, 24, 200},
-    {1.8f, 0.975f, 60, 40, 8.0f, 0.7f, 10, 50},
-    {1.8f, 1.0f, 75, 50, 2.0f, 0.7f, 10, 50},
-    {7.5f, 1.0f, 100, 0, 0.0f, 1.0f, 15, 100},
+    // speed  factor  damage blast spread cooldown per-pickup limit explodes spreads bursts beam
+    {3.0f, 1.0f, 8, 0, 2.0f, 0.24f, 24, 200, false, true, false, false},
+    {4.0f, 1.0f, 16, 0, 4.0f, 0.5f, 24, 100, false, true, false, false},
+    {4.0f, 1.0f, 8, 0, 1.0f, 0.08f, 24, 200, false, true, false, false},
+    {1.8f, 0.975f, 60, 40, 8.0f, 0.7f, 10, 50, true, true, true, false},
+    {1.8f, 1.0f, 75, 50, 2.0f, 0.7f, 10, 50, true, true, true, false},
+    {7.5f, 1.0f, 100, 0, 0.0f, 1.0f, 15, 100, false, false, true, true},
 };
 
 int weapon_life(int kind, int framerate)

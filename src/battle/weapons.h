@@ -12,6 +12,10 @@ struct weapon_info {
     float cooldown;        // seconds
     int ammo_per_pickup;
     int ammo_limit;
+    bool explodes;  // its blast hurts everyone in range, not the one it hits
+    bool spreads;   // each shot draws its spread from the battle's stream
+    bool bursts;    // leaves a particle burst of its picture where it ends
+    bool beam;      // drawn as a beam from its shooter
 };
 
 extern const weapon_info weapons[WEAPON_COUNT];

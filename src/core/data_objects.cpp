@@ -1,4 +1,69 @@
-// The loaded game.dat, shared by every room that shows or plays its objects.
+// The loaded game.dat, shared by every room that shows or plays its objects, and the table of
+// its objects.
 #include "core/data_objects.h"
 
 DATAFILE *game_data = nullptr;
+
+namespace {
+constexpr int P = OBJECT_PICTURE, F = OBJECT_FONT, S = OBJECT_SAMPLE;
+}
+
+const data_object_info data_objects[DATA_OBJECT_COUNT] = {
+    {0, "ammo pistol", P},
+    {1, "ammo shotgun", P},
+    {2, "ammo machine gun", P},
+    {3, "ammo grenade", P},
+    {4, "ammo rocket", P},
+    {5, "ammo rail", P},
+    {6, "head-up armour", P},
+    {7, "armour +25", P},
+    {8, "armour +1", P},
+    {9, "star pattern", P},
+    {10, "bullet pistol", P},
+    {11, "bullet shotgun", P},
+    {12, "bullet machine gun", P},
+    {13, "bullet grenade", P},
+    {14, "bullet rocket", P},
+    {15, "bullet rail", P},
+    {16, "opponent stand", P},
+    {17, "opponent walk 1", P},
+    {18, "opponent walk 2", P},
+    {19, "head-up health", P},
+    {20, "health +25", P},
+    {21, "health +1", P},
+    {22, "player stand", P},
+    {23, "player walk 1", P},
+    {24, "player walk 2", P},
+    {25, "head-up pistol", P},
+    {26, "head-up shotgun", P},
+    {27, "head-up machine gun", P},
+    {28, "head-up grenade", P},
+    {29, "head-up rocket", P},
+    {30, "head-up rail", P},
+    {31, "weapon pistol", P},
+    {32, "weapon shotgun", P},
+    {33, "weapon machine gun", P},
+    {34, "weapon grenade", P},
+    {35, "weapon rocket", P},
+    {36, "weapon rail", P},
+    {37, "small font", F},
+    {38, "large font", F},
+    {39, "spare picture", OBJECT_SPARE_PICTURE},
+    {40, "menu", S},
+    {41, "ambience", S},
+    {42, "ammo taken", S},
+    {43, "armour +25", S},
+    {44, "spare sample", OBJECT_SPARE_SAMPLE},
+    {45, "explosion, death", S},
+    {46, "health +25", S},
+    {47, "health +1", S},
+    {48, "armour +1", S},
+    {49, "footstep", S},
+    {50, "weapon taken", S},
+    {51, "fire pistol", S},
+    {52, "fire shotgun", S},
+    {53, "fire machine gun", S},
+    {54, "fire grenade", S},
+    {55, "fire rocket", S},
+    {56, "fire rail", S},
+};

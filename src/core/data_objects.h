@@ -1,4 +1,5 @@
-// game.dat once loaded, and the indices of its objects. The game addresses them by index only.
+// game.dat once loaded, the indices of its objects and what each one is. The game addresses
+// them by index only.
 #pragma once
 
 #include <allegro.h>
@@ -22,10 +23,12 @@ enum data_object {
     OBJ_WEAPON_PICKUP = 31,     // 31..36: weapons 0..5
     OBJ_SMALL_FONT = 37,
     OBJ_LARGE_FONT = 38,
+    OBJ_SPARE_PICTURE = 39,     // held, never read
     OBJ_SND_MENU = 40,
     OBJ_SND_AMBIENCE = 41,
     OBJ_SND_AMMO = 42,
     OBJ_SND_ARMOUR_25 = 43,
+    OBJ_SPARE_SAMPLE = 44,      // held, never read
     OBJ_SND_EXPLOSION = 45,
     OBJ_SND_HEALTH_25 = 46,
     OBJ_SND_HEALTH_1 = 47,
@@ -35,3 +38,21 @@ enum data_object {
     OBJ_SND_FIRE = 51,          // 51..56: fire sounds of weapon kinds 0..5
     DATA_OBJECT_COUNT = 57,
 };
+
+// What an object of game.dat holds.
+enum data_object_kind {
+    OBJECT_PICTURE = 0,  // an 8-bit bitmap
+    OBJECT_FONT,
+    OBJECT_SAMPLE,
+    OBJECT_SPARE_PICTURE,  // a bitmap the game never reads
+    OBJECT_SPARE_SAMPLE,   // a sample the game never reads
+};
+
+struct data_object_info {
+    int index;
+    const char *name;  // for tools and reports
+    int kind;          // a data_object_kind
+};
+
+// Every object of game.dat, in index order: data_objects[i].index == i.
+extern const data_object_info data_objects[DATA_OBJECT_COUNT];

@@ -1,10 +1,8 @@
 // Graphics set-up: mode with depth fall-back, the driver chain, palette, data and stars.
 #include "display/graphics.h"
 
-#include "core/data_objects.h"
-#include "core/paths.h"
 #include "core/settings.h"
-#include "display/data_check.h"
+#include "display/game_data.h"
 #include "display/palette.h"
 #include "display/stars.h"
 #include "display/update_drivers.h"
@@ -117,65 +115,6 @@ int setup_graphics()
     if (code == ERROR_NONE)
         build_star_layers();
     return code;
-}
-
-bool game_data_is_complete(const DATAFILE *data)
-{
-    if (!data)
-        return false;
-    int count = 0;
-    while (count < DATA_OBJECT_COUNT && data[count].type != DAT_END)
-        count++;
-    if (count < DATA_OBJECT_COUNT)
-        return false;
-    for (int i = 0; i < DATA_OBJECT_COUNT; i++) {
-        int expected;
-        if (i == 39 || i == 44)
-            continue;  // never read
-        if (i == OBJ_SMALL_FONT || i == OBJ_LARGE_FONT)
-            expected = DAT_FONT;
-        else if (i >= OBJ_SND_MENU)
-            expected = DAT_SAMPLE;
-        else
-            expected = DAT_BITMAP;
-        if (data[i].type != expected || !data[i].dat)
-            return false;
-    }
-    return true;
-}
-
-int load_game_data()
-{
-    unload_game_data();
-    // The library's loader crashes on a truncated or damaged file: look at it first.
-    if (!data_file_is_sound(data_path))
-        return ERROR_NO_DATA;
-    // Pictures stay 8-bit whatever the screen's depth: the game draws them into its 8-bit
-    // buffers, and the palette gives them their colours only when a frame is shown.
-    const int conversion = get_color_conversion();
-    set_color_conversion(COLORCONV_NONE);
-    game_data = load_datafile(data_path);
-    set_color_conversion(conversion);
-    if (!game_data)
-        return ERROR_NO_DATA;
-    // A short file or an object of the wrong kind would crash later: refuse it now.
-    if (!game_data_is_complete(game_data)) {
-        unload_game_data();
-        return ERROR_NO_DATA;
-    }
-    small_font = static_cast<FONT *>(game_data[OBJ_SMALL_FONT].dat);
-    large_font = static_cast<FONT *>(game_data[OBJ_LARGE_FONT].dat);
-    return ERROR_NONE;
-}
-
-void unload_game_data()
-{
-    if (game_data) {
-        unload_datafile(game_data);
-        game_data = nullptr;
-    }
-    small_font = nullptr;
-    large_font = nullptr;
 }
 
 const char *error_text(int code)

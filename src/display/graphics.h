@@ -1,9 +1,7 @@
-// Graphics mode set-up, the update driver in use, game.dat and the start-up error texts.
+// Graphics mode set-up, the update driver in use, the fonts and the start-up error texts.
 #pragma once
 
 #include <allegro.h>
-
-#include "core/data_objects.h"  // game_data, which load_game_data fills
 
 // How a finished frame reaches the screen. One global record holds the active driver.
 struct update_driver {
@@ -25,7 +23,7 @@ enum {
 };
 
 extern update_driver active_driver;  // all null while no driver is active
-extern FONT *small_font;
+extern FONT *small_font;  // of game.dat while it is in use (use_game_data), else null
 extern FONT *large_font;
 
 // 0, 1 (no mode could be set) or 6 (game.dat could not be loaded).
@@ -34,10 +32,6 @@ int setup_graphics();
 int select_update_driver(int id);
 // The depth to try when the asked one fails, or 0 for none.
 int alternative_depth(int depth);
-int load_game_data();
-void unload_game_data();
-// Checks that a loaded data file holds every object the game uses, of the right kind.
-bool game_data_is_complete(const DATAFILE *data);
 const char *error_text(int code);
 
 // The buffer of the active driver, or null without one.

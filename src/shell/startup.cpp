@@ -17,6 +17,7 @@
 #include "core/regular_file.h"
 #include "core/settings.h"
 #include "core/settings_draft.h"
+#include "display/game_data.h"
 #include "display/graphics.h"
 #include "display/stars.h"
 #include "display/transition.h"

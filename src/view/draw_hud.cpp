@@ -18,7 +18,9 @@ constexpr int SLOT_LEFT[SLOT_COUNT] = {0, 32, 64, 96, 128, 160, 208, 240, 288};
 constexpr int SLOT_HEALTH = 6;
 constexpr int SLOT_ARMOUR = 7;
 constexpr int SLOT_SCORE = 8;
-constexpr int SLOT_ICON[SLOT_SCORE] = {25, 26, 27, 28, 29, 30, 19, 6};
+constexpr int SLOT_ICON[SLOT_SCORE] = {
+    OBJ_HUD_WEAPON + 0, OBJ_HUD_WEAPON + 1, OBJ_HUD_WEAPON + 2, OBJ_HUD_WEAPON + 3,
+    OBJ_HUD_WEAPON + 4, OBJ_HUD_WEAPON + 5, OBJ_HUD_HEALTH,     OBJ_HUD_ARMOUR};
 constexpr int SLOT_FILL = 2;
 constexpr int SLOT_FRAME = 1;
 constexpr int SLOT_FRAME_SELECTED = 4;
@@ -103,7 +105,7 @@ void draw_end_box(BITMAP *target, const world *w)
     const int top = (H - 4 * h) / 2;
     rectfill(target, W / 6, top - h, 5 * W / 6, top + 5 * h, END_BOX);
     rect(target, W / 6, top - h, 5 * W / 6, top + 5 * h, 0);
-    const char *const *lines = END_LINES[w->game_over == 2 ? 1 : 0];
+    const char *const *lines = END_LINES[w->game_over == GAME_WON ? 1 : 0];
     for (int j = 0; j < 4; j++)
         if (lines[j][0])
             shadowed_centre(target, W / 2, top + j * h, END_TEXT, lines[j]);

@@ -9,7 +9,6 @@
 // direct path stays and with it this internal header.
 #include <allegro/internal/aintern.h>
 
-#include "core/angles.h"
 #include "core/data_objects.h"
 #include "core/settings.h"
 #include "display/graphics.h"

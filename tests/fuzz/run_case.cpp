@@ -29,6 +29,7 @@
 #include "core/replay_dir.h"
 #include "core/replay_file.h"
 #include "display/data_check.h"
+#include "display/game_data.h"
 #include "display/graphics.h"
 #include "display/stars.h"
 
@@ -119,8 +120,7 @@ int load_data(const std::string &path, bool checked)
         game_data = load_datafile(data_path);
         if (!game_data_is_complete(game_data))
             return STATUS_LIBRARY_REFUSED;
-        small_font = static_cast<FONT *>(game_data[OBJ_SMALL_FONT].dat);
-        large_font = static_cast<FONT *>(game_data[OBJ_LARGE_FONT].dat);
+        use_game_data(game_data);
     }
     draw_data();
     unload_game_data();

@@ -9,6 +9,7 @@
 #include "core/angles.h"
 #include "core/data_objects.h"
 #include "core/settings.h"
+#include "display/game_data.h"
 #include "display/graphics.h"
 #include "input/controller.h"
 
@@ -21,13 +22,11 @@ protected:
         build_angle_tables();
         data = battle_load_data(KESTRAWN_BUILD_DIR "/game.dat");
         ASSERT_TRUE(data);
-        game_data = data;
-        small_font = static_cast<FONT *>(data[OBJ_SMALL_FONT].dat);
+        use_game_data(data);
     }
     void TearDown() override
     {
-        game_data = nullptr;
-        small_font = nullptr;
+        use_game_data(nullptr);
         battle_free_data(data);
     }
     DATAFILE *data = nullptr;

@@ -13,6 +13,7 @@
 #include "core/data_objects.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "display/game_data.h"
 #include "display/graphics.h"
 #include "display/palette.h"
 #include "display/progress_bar.h"

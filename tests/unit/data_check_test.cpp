@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 
 #include "display/data_check.h"
+#include "core/data_objects.h"
+#include "display/game_data.h"
 #include "display/graphics.h"
 #include "hostile_fixtures.h"
 #include "core/paths.h"

@@ -3,7 +3,11 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
+
+#include "core/data_objects.h"
 
 namespace {
 
@@ -48,6 +52,25 @@ TEST_F(GameData, HoldsEveryIndexedObjectWithItsKind)
         if (i != 44) {
             EXPECT_EQ(data[i].type, DAT_SAMPLE) << "object " << i;
         }
+    }
+}
+
+// The table the game, the data tools and the checks share describes the file as built.
+TEST_F(GameData, TheObjectTableGivesEachObjectItsKindAndAName)
+{
+    ASSERT_GE(count(), DATA_OBJECT_COUNT);
+    std::set<std::pair<int, std::string>> names;
+    for (int i = 0; i < DATA_OBJECT_COUNT; ++i) {
+        const data_object_info &o = data_objects[i];
+        EXPECT_EQ(o.index, i);
+        int type = DAT_BITMAP;
+        if (o.kind == OBJECT_FONT)
+            type = DAT_FONT;
+        else if (o.kind == OBJECT_SAMPLE || o.kind == OBJECT_SPARE_SAMPLE)
+            type = DAT_SAMPLE;
+        EXPECT_EQ(data[i].type, type) << "object " << i << " " << o.name;
+        const bool sound = type == DAT_SAMPLE;
+        EXPECT_TRUE(names.insert({sound, o.name}).second) << "name used twice: " << o.name;
     }
 }
 

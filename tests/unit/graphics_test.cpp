@@ -7,6 +7,7 @@
 
 #include "core/data_objects.h"
 #include "core/paths.h"
+#include "display/game_data.h"
 #include "display/graphics.h"
 #include "display/update_drivers.h"
 #include "temp_dir.h"

@@ -7,6 +7,8 @@
 
 #include "core/paths.h"
 #include "core/settings.h"
+#include "core/data_objects.h"
+#include "display/game_data.h"
 #include "display/graphics.h"
 
 namespace {
@@ -68,7 +70,7 @@ TEST_F(GraphicsModeTest, SetUpAgainKeepsOneDataFileAndFonts)
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(setup_graphics(), ERROR_NONE);
     EXPECT_NE(game_data, nullptr);
-    EXPECT_EQ(small_font, game_data[37].dat);
+    EXPECT_EQ(small_font, game_data[OBJ_SMALL_FONT].dat);
     EXPECT_EQ(large_font, game_data[38].dat);
     EXPECT_EQ(SCREEN_W, 640);
     EXPECT_EQ(SCREEN_H, 400);

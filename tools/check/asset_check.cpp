@@ -47,25 +47,33 @@ struct named_object {
     const char *name;
 };
 
-const named_object SHOTS[] = {{51, "fire pistol"},     {52, "fire shotgun"},
-                              {53, "fire machine gun"}, {54, "fire grenade"},
-                              {55, "fire rocket"},      {56, "fire rail"}};
-const named_object OTHER_EFFECTS[] = {{45, "explosion, death"}, {42, "ammo taken"},
-                                      {43, "armour +25"},       {46, "health +25"},
-                                      {47, "health +1"},        {48, "armour +1"},
-                                      {50, "weapon taken"}};
-const named_object FOOTSTEP = {49, "footstep"};
+// An object of game.dat with its name from the game's table.
+named_object named(int object)
+{
+    return {object, data_objects[object].name};
+}
 
-const named_object FIGHTERS[] = {{16, "opponent stand"}, {17, "opponent walk 1"},
-                                 {18, "opponent walk 2"}, {22, "player stand"},
-                                 {23, "player walk 1"},   {24, "player walk 2"}};
+const named_object SHOTS[] = {named(OBJ_SND_FIRE + 0), named(OBJ_SND_FIRE + 1),
+                              named(OBJ_SND_FIRE + 2), named(OBJ_SND_FIRE + 3),
+                              named(OBJ_SND_FIRE + 4), named(OBJ_SND_FIRE + 5)};
+const named_object OTHER_EFFECTS[] = {named(OBJ_SND_EXPLOSION), named(OBJ_SND_AMMO),
+                                      named(OBJ_SND_ARMOUR_25), named(OBJ_SND_HEALTH_25),
+                                      named(OBJ_SND_HEALTH_1),  named(OBJ_SND_ARMOUR_1),
+                                      named(OBJ_SND_WEAPON)};
+const named_object FOOTSTEP = named(OBJ_SND_FOOTSTEP);
+
+const named_object FIGHTERS[] = {named(OBJ_OPPONENT), named(OBJ_OPPONENT + 1),
+                                 named(OBJ_OPPONENT + 2), named(OBJ_PLAYER),
+                                 named(OBJ_PLAYER + 1),   named(OBJ_PLAYER + 2)};
 const named_object OTHER_PICTURES[] = {
-    {0, "ammo pistol"},   {1, "ammo shotgun"},   {2, "ammo machine gun"}, {3, "ammo grenade"},
-    {4, "ammo rocket"},   {5, "ammo rail"},      {7, "armour +25"},       {8, "armour +1"},
-    {20, "health +25"},   {21, "health +1"},     {31, "weapon pistol"},  {32, "weapon shotgun"},
-    {33, "weapon machine gun"}, {34, "weapon grenade"}, {35, "weapon rocket"}, {36, "weapon rail"},
-    {10, "bullet pistol"}, {11, "bullet shotgun"}, {12, "bullet machine gun"},
-    {13, "bullet grenade"}, {14, "bullet rocket"}, {15, "bullet rail"}};
+    named(OBJ_AMMO_PICKUP + 0),   named(OBJ_AMMO_PICKUP + 1),   named(OBJ_AMMO_PICKUP + 2),
+    named(OBJ_AMMO_PICKUP + 3),   named(OBJ_AMMO_PICKUP + 4),   named(OBJ_AMMO_PICKUP + 5),
+    named(OBJ_ARMOUR_25),         named(OBJ_ARMOUR_1),          named(OBJ_HEALTH_25),
+    named(OBJ_HEALTH_1),          named(OBJ_WEAPON_PICKUP + 0), named(OBJ_WEAPON_PICKUP + 1),
+    named(OBJ_WEAPON_PICKUP + 2), named(OBJ_WEAPON_PICKUP + 3), named(OBJ_WEAPON_PICKUP + 4),
+    named(OBJ_WEAPON_PICKUP + 5), named(OBJ_BULLET + 0),        named(OBJ_BULLET + 1),
+    named(OBJ_BULLET + 2),        named(OBJ_BULLET + 3),        named(OBJ_BULLET + 4),
+    named(OBJ_BULLET + 5)};
 
 const char *const TUNE_NAMES[TUNE_COUNT] = {"title", "menu", "battle", "won", "lost", "spare"};
 

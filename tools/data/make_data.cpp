@@ -14,17 +14,31 @@
 #include <string>
 #include <vector>
 
+#include "core/data_objects.h"
+
 namespace {
 
 constexpr int kBorder = 255;  // the font importer splits cells on this colour
 constexpr int kInk = 1;       // one ink value everywhere: the font loads as monochrome
 constexpr int kGlyphsPerRow = 16;
+constexpr int WEAPONS = 6;
 
-// Indices read by the game; 39 is a free slot that still holds a picture.
-bool is_sprite16(int i) { return (i <= 5) || i == 7 || i == 8 || (i >= 16 && i <= 18) || (i >= 20 && i <= 24) || (i >= 31 && i <= 36); }
-bool is_bullet(int i) { return i >= 10 && i <= 15; }
-bool is_hud_icon(int i) { return i == 6 || i == 19 || (i >= 25 && i <= 30); }
-bool is_wanted(int i) { return (i >= 0 && i <= 36) || i == 39; }
+bool in_range(int i, int first, int count) { return i >= first && i < first + count; }
+bool is_bullet(int i) { return in_range(i, OBJ_BULLET, WEAPONS); }
+bool is_hud_icon(int i) { return i == OBJ_HUD_ARMOUR || i == OBJ_HUD_HEALTH || in_range(i, OBJ_HUD_WEAPON, WEAPONS); }
+// Every other picture the game reads is a 16x16 sprite.
+bool is_sprite16(int i)
+{
+    return data_objects[i].kind == OBJECT_PICTURE && !is_bullet(i) && !is_hud_icon(i) &&
+           i != OBJ_STAR_PATTERN;
+}
+// The pictures game.dat holds, read by the game or not.
+bool is_wanted(int i)
+{
+    if (i < 0 || i >= DATA_OBJECT_COUNT)
+        return false;
+    return data_objects[i].kind == OBJECT_PICTURE || data_objects[i].kind == OBJECT_SPARE_PICTURE;
+}
 
 void set_preview_palette(PALETTE pal)
 {
@@ -56,7 +70,7 @@ void check_shape(const kdata::Picture &p)
     // Head-up numbers are printed from 21 px below the slot top.
     if (is_hud_icon(p.index) && (p.w > 30 || p.h > 20))
         bad("must fit in 30x20 above the slot's number");
-    if (p.index == 9) {
+    if (p.index == OBJ_STAR_PATTERN) {
         bool star = false;
         for (unsigned char v : p.pixels)
             star |= v == 4;
@@ -162,8 +176,8 @@ int run(int argc, char **argv)
     set_preview_palette(pal);
     for (const auto &entry : pictures)
         write_picture(dir, entry.second, pal);
-    write_font(dir, 37, kdata::read_font(fonts[0]), pal);
-    write_font(dir, 38, kdata::read_font(fonts[1]), pal);
+    write_font(dir, OBJ_SMALL_FONT, kdata::read_font(fonts[0]), pal);
+    write_font(dir, OBJ_LARGE_FONT, kdata::read_font(fonts[1]), pal);
     return 0;
 }
 

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/data_objects.h"
+
 namespace {
 
 DATAFILE *data = nullptr;
@@ -48,7 +50,7 @@ void shadowed(BITMAP *b, FONT *f, int x, int y, int c, const char *s, int d = 1)
 // Tiles the star pattern four times in colours 1..4 as the game's layers do.
 void stars(BITMAP *b)
 {
-    BITMAP *p = pic(9);
+    BITMAP *p = pic(OBJ_STAR_PATTERN);
     clear_to_color(b, 0);
     const int off[4][2] = {{37, 11}, {101, 63}, {5, 90}, {70, 29}};
     for (int k = 3; k >= 0; --k) {
@@ -69,14 +71,16 @@ void objects_sheet(const std::string &dir)
 {
     BITMAP *b = create_bitmap_ex(8, 8 * 40, 5 * 44);
     clear_to_color(b, 0);
-    for (int i = 0; i <= 39; ++i) {
-        if (i == 9 || i == 37 || i == 38)
+    for (const data_object_info &object : data_objects) {
+        const int i = object.index;
+        const bool picture = object.kind == OBJECT_PICTURE || object.kind == OBJECT_SPARE_PICTURE;
+        if (!picture || i == OBJ_STAR_PATTERN)
             continue;
         const int x = (i % 8) * 40, y = (i / 8) * 44;
         rectfill(b, x + 1, y + 10, x + 38, y + 42, 2);  // the floor most things lie on
         char n[8];
         std::snprintf(n, sizeof n, "%d", i);
-        textout_ex(b, fnt(37), n, x + 2, y + 1, 5, -1);
+        textout_ex(b, fnt(OBJ_SMALL_FONT), n, x + 2, y + 1, 5, -1);
         draw_sprite(b, pic(i), x + 4, y + 12);
     }
     write(dir + "/objects.bmp", b);
@@ -89,7 +93,8 @@ void objects_sheet(const std::string &dir)
 
 void fighters_sheet(const std::string &dir)
 {
-    const int frames[6] = {22, 23, 24, 16, 17, 18};
+    const int frames[6] = {OBJ_PLAYER, OBJ_PLAYER + 1, OBJ_PLAYER + 2,
+                          OBJ_OPPONENT, OBJ_OPPONENT + 1, OBJ_OPPONENT + 2};
     BITMAP *b = create_bitmap_ex(8, 8 * 24 + 4, 6 * 24 + 4);
     clear_to_color(b, 2);
     const int angles[8] = {0, 21, 32, 53, 64, 96, 128, 181};  // 256 to a turn
@@ -104,7 +109,7 @@ void text_sheet(const std::string &dir)
 {
     BITMAP *b = create_bitmap_ex(8, 320, 200);
     stars(b);
-    FONT *small = fnt(37), *large = fnt(38);
+    FONT *small = fnt(OBJ_SMALL_FONT), *large = fnt(OBJ_LARGE_FONT);
     const int fh = text_height(large);
     textout_centre_ex(b, large, "Kestrawn", 163, 8 + 2, 0, -1);
     textout_centre_ex(b, large, "Kestrawn", 160, 8, 5, -1);
@@ -143,35 +148,37 @@ void game_sheet(const std::string &dir)
     rectfill(b, 20, 60, 300, 167, 1);
     rectfill(b, 22, 62, 298, 165, 2);
     for (int i = 0; i < 6; ++i) {
-        draw_sprite(b, pic(31 + i), 30 + i * 24, 70);
-        draw_sprite(b, pic(i), 30 + i * 24, 92);
-        pivot_sprite(b, pic(10 + i), 38 + i * 24, 125, 4, 4, itofix(i * 20));
+        draw_sprite(b, pic(OBJ_WEAPON_PICKUP + i), 30 + i * 24, 70);
+        draw_sprite(b, pic(OBJ_AMMO_PICKUP + i), 30 + i * 24, 92);
+        pivot_sprite(b, pic(OBJ_BULLET + i), 38 + i * 24, 125, 4, 4, itofix(i * 20));
     }
-    const int items[4] = {7, 8, 20, 21};
+    const int items[4] = {OBJ_ARMOUR_25, OBJ_ARMOUR_1, OBJ_HEALTH_25, OBJ_HEALTH_1};
     for (int i = 0; i < 4; ++i)
         draw_sprite(b, pic(items[i]), 180 + i * 24, 70);
-    pivot_sprite(b, pic(22), 200, 132, 8, 8, 0);
-    pivot_sprite(b, pic(17), 250, 110, 8, 8, itofix(150));
-    pivot_sprite(b, pic(18), 270, 140, 8, 8, itofix(40));
+    pivot_sprite(b, pic(OBJ_PLAYER), 200, 132, 8, 8, 0);
+    pivot_sprite(b, pic(OBJ_OPPONENT + 1), 250, 110, 8, 8, itofix(150));
+    pivot_sprite(b, pic(OBJ_OPPONENT + 2), 270, 140, 8, 8, itofix(40));
     rectfill(b, 0, 168, 319, 199, 0);
     const int slot_x[9] = {0, 32, 64, 96, 128, 160, 208, 240, 288};
-    const int icon[8] = {25, 26, 27, 28, 29, 30, 19, 6};
+    const int icon[8] = {OBJ_HUD_WEAPON + 0, OBJ_HUD_WEAPON + 1, OBJ_HUD_WEAPON + 2,
+                        OBJ_HUD_WEAPON + 3, OBJ_HUD_WEAPON + 4, OBJ_HUD_WEAPON + 5,
+                        OBJ_HUD_HEALTH,     OBJ_HUD_ARMOUR};
     const int value[8] = {12, 40, 200, 8, 5, 30, 100, 25};
     for (int i = 0; i < 9; ++i) {
         const int x = slot_x[i];
         rectfill(b, x + 1, 169, x + 30, 198, 2);
         rect(b, x + 1, 169, x + 30, 198, i == 2 ? 4 : 1);
         if (i == 8) {
-            shadowed(b, fnt(37), x + 16 - text_length(fnt(37), "7") / 2, 172, 4, "7");
-            shadowed(b, fnt(37), x + 16 - text_length(fnt(37), "/") / 2, 180, 4, "/");
-            shadowed(b, fnt(37), x + 16 - text_length(fnt(37), "63") / 2, 188, 4, "63");
+            shadowed(b, fnt(OBJ_SMALL_FONT), x + 16 - text_length(fnt(OBJ_SMALL_FONT), "7") / 2, 172, 4, "7");
+            shadowed(b, fnt(OBJ_SMALL_FONT), x + 16 - text_length(fnt(OBJ_SMALL_FONT), "/") / 2, 180, 4, "/");
+            shadowed(b, fnt(OBJ_SMALL_FONT), x + 16 - text_length(fnt(OBJ_SMALL_FONT), "63") / 2, 188, 4, "63");
             continue;
         }
         draw_sprite(b, pic(icon[i]), x, 168);
         char n[8];
         std::snprintf(n, sizeof n, "%d", value[i]);
-        textout_ex(b, fnt(37), n, x + 4, 190, 0, -1);
-        textout_ex(b, fnt(37), n, x + 3, 189, 4, -1);
+        textout_ex(b, fnt(OBJ_SMALL_FONT), n, x + 4, 190, 0, -1);
+        textout_ex(b, fnt(OBJ_SMALL_FONT), n, x + 3, 189, 4, -1);
     }
     write(dir + "/game.bmp", b);
     destroy_bitmap(b);
