@@ -32,7 +32,7 @@ int create_temporary(const std::string &path, std::string &name)
     return -1;
 }
 
-int write_all(int fd, const std::string &text)
+int write_whole_text(int fd, const std::string &text)
 {
     size_t done = 0;
     while (done < text.size()) {
@@ -80,7 +80,7 @@ int replace_file(const char *path, const std::string &text)
     if (had_regular && fchmod(fd, old.st_mode & 07777) != 0)
         error = errno;
     if (!error)
-        error = write_all(fd, text);
+        error = write_whole_text(fd, text);
     if (!error && fsync(fd) != 0)
         error = errno;
     if (close(fd) != 0 && !error)

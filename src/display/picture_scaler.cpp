@@ -49,9 +49,30 @@ void repeat_row(const Pixel *from, Pixel *to, int source_w)
     }
 }
 
+// The default screen's case, 8-bit pixels doubled: four source pixels widened to eight at once.
+void double_bytes(const unsigned char *from, unsigned char *to, int source_w)
+{
+    int x = 0;
+    for (; x + 4 <= source_w; x += 4) {
+        std::uint32_t four;
+        std::memcpy(&four, from + x, sizeof four);
+        std::uint64_t eight = four;
+        eight = (eight | eight << 16) & 0x0000FFFF0000FFFFull;
+        eight = (eight | eight << 8) & 0x00FF00FF00FF00FFull;
+        eight |= eight << 8;
+        std::memcpy(to + 2 * x, &eight, sizeof eight);
+    }
+    repeat_row<unsigned char, 2>(from + x, to + 2 * x, source_w - x);
+}
+
 template <typename Pixel>
 void fill_row(const picture_scaler *s, const Pixel *from, Pixel *to)
 {
+    if (sizeof(Pixel) == 1 && s->repeat == 2) {
+        double_bytes(reinterpret_cast<const unsigned char *>(from),
+                     reinterpret_cast<unsigned char *>(to), s->source_w);
+        return;
+    }
     switch (s->repeat) {
     case 2:
         repeat_row<Pixel, 2>(from, to, s->source_w);
