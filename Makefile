@@ -88,9 +88,12 @@ leaks: sanitize-build
 fuzz: build
 	$(BUILD)/tests/kestrawn_fuzz --cases $(FUZZ_CASES) --modules $(FUZZ_MODULES) --seed $(FUZZ_SEED) --keep $(CURDIR)/fuzz-failures
 
+# A first start from a fresh clone of the committed tree, timed FIRST_RUNS times.
+FIRST_RUNS ?= 3
 bench: build
 	@$(BUILD)/bench/kestrawn_bench
 	@bench/whole_program.sh $(BUILD)
+	@BUILD=$(BUILD) bench/first_run.sh . $(FIRST_RUNS)
 
 # The README's figure for how hard a battle is: SEEDS headless battles, the player driven
 # by the opponents' routine, each at most MINUTES of game time.

@@ -1,8 +1,10 @@
 #!/bin/bash
-# The real program under its own Xvfb: start-up to the first drawn frame, and peak resident
+# The real program under its own Xvfb: start-up to the first drawn frame, the processor time
+# it takes standing in the main menu and in a battle (default settings), and peak resident
 # memory over a run with a battle in it. Measured from outside: F12 is pressed until the
 # first screenshot file exists (it holds the last drawn frame, so its write time bounds the
-# first frame from above), and /usr/bin/time -v gives the peak resident set.
+# first frame from above), the threads' run time comes from /proc (all of the game's
+# threads, the library's own included), and /usr/bin/time -v gives the peak resident set.
 # Usage: bench/whole_program.sh [build dir] [runs]; figures go to <build>/whole_program.txt.
 set -u
 
@@ -10,7 +12,11 @@ BUILD=$(cd "${1:-build}" && pwd)
 RUNS=${2:-5}
 STARTUP_BUDGET_MS=300
 MEMORY_BUDGET_KIB=$((64 * 1024))
-BATTLE_SECONDS=3
+BATTLE_SECONDS=4
+MENU_SECONDS=4
+# Percent of one core, over the seconds measured.
+MENU_CPU_BUDGET=5
+BATTLE_CPU_BUDGET=8
 
 for tool in Xvfb xdotool /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "whole_program: $tool missing" >&2; exit 1; }
@@ -50,11 +56,25 @@ now_ns() { date +%s%N; }
 # Held for a few ticks: the game reads some keys as held state, not from the key buffer.
 press() { xdotool keydown "$1" >/dev/null 2>&1; sleep 0.06; xdotool keyup "$1" >/dev/null 2>&1; }
 
+# Run time of all the process's threads so far, in nanoseconds.
+run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}'; }
+
+# Percent of one core the process took over the next $2 seconds.
+cpu_percent() {
+    local pid=$1 seconds=$2 r0 r1 t0 t1
+    r0=$(run_ns "$pid"); t0=$(now_ns)
+    sleep "$seconds"
+    r1=$(run_ns "$pid"); t1=$(now_ns)
+    awk -v r="$((r1 - r0))" -v t="$((t1 - t0))" 'BEGIN {printf "%.2f", 100 * r / t}'
+}
+
 median() { sort -n | awk '{a[NR]=$1} END {if (NR) print a[int((NR+1)/2)]}'; }
 
 startups=()
 peaks=()
 battle_rss=()
+menu_cpu=()
+battle_cpu=()
 for run in $(seq "$RUNS"); do
     dir="$WORK/run$run"
     mkdir -p "$dir"
@@ -89,10 +109,12 @@ for run in $(seq "$RUNS"); do
 
     # F12 also skipped the title: the main menu stands on New Game.
     sleep 0.8
-    press Return
-    sleep "$BATTLE_SECONDS"
     pid=$(pgrep -P "$GAME" -x kestrawn | head -1)
+    [ -n "$pid" ] && menu_cpu+=("$(cpu_percent "$pid" "$MENU_SECONDS")")
+    press Return
+    sleep 1  # the transition into the battle
     if [ -n "$pid" ]; then
+        battle_cpu+=("$(cpu_percent "$pid" "$BATTLE_SECONDS")")
         battle_rss+=("$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")")
     fi
     press Escape  # back to the main menu
@@ -113,6 +135,8 @@ done
 startup=$(printf '%s\n' "${startups[@]}" | median)
 peak=$(printf '%s\n' "${peaks[@]}" | median)
 rss=$(printf '%s\n' "${battle_rss[@]:-0}" | median)
+menu=$(printf '%s\n' "${menu_cpu[@]:-0}" | median)
+fight=$(printf '%s\n' "${battle_cpu[@]:-0}" | median)
 
 report="$BUILD/whole_program.txt"
 {
@@ -120,7 +144,11 @@ report="$BUILD/whole_program.txt"
     printf '%-34s %12s %12s %8s\n' figure median budget ratio
     awk -v m="$startup" -v b="$STARTUP_BUDGET_MS" 'BEGIN {printf "%-34s %9.1f ms %9d ms %8.3f %s\n", "start-up to first frame", m, b, m / b, m <= b ? "ok" : "OVER"}'
     awk -v m="$peak" -v b="$MEMORY_BUDGET_KIB" 'BEGIN {printf "%-34s %8.1f MiB %8d MiB %8.3f %s\n", "peak resident memory, with battle", m / 1024, b / 1024, m / b, m <= b ? "ok" : "OVER"}'
-    awk -v m="$rss" 'BEGIN {printf "%-34s %8.1f MiB\n", "resident after 3 s of battle", m / 1024}'
+    awk -v m="$rss" -v s="$BATTLE_SECONDS" 'BEGIN {printf "%-34s %8.1f MiB\n", "resident after " s + 1 " s of battle", m / 1024}'
+    awk -v m="$menu" -v b="$MENU_CPU_BUDGET" 'BEGIN {printf "%-34s %10.2f %% %10d %% %8.3f %s\n", "main menu, CPU of one core", m, b, m / b, m <= b ? "ok" : "OVER"}'
+    awk -v m="$fight" -v b="$BATTLE_CPU_BUDGET" 'BEGIN {printf "%-34s %10.2f %% %10d %% %8.3f %s\n", "battle, CPU of one core", m, b, m / b, m <= b ? "ok" : "OVER"}'
     echo "start-up runs (ms): ${startups[*]}"
+    echo "menu CPU runs (%): ${menu_cpu[*]}"
+    echo "battle CPU runs (%): ${battle_cpu[*]}"
     echo "peak runs (KiB): ${peaks[*]}"
 } | tee "$report"

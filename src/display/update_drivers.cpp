@@ -2,6 +2,7 @@
 #include "display/update_drivers.h"
 
 #include "core/settings.h"
+#include "display/picture_scaler.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ int screen_depth()
 // Driver 1: a 320x200 memory buffer scaled onto the screen.
 BITMAP *double_buffer = nullptr;     // 8-bit, drawn into
 BITMAP *double_converted = nullptr;  // screen depth, only when the screen is not 8-bit
+picture_scaler double_scaler;        // the enlarged picture, only when the screen is enlarged to
 
 void double_buffer_destroy()
 {
@@ -28,6 +30,19 @@ void double_buffer_destroy()
         destroy_bitmap(double_converted);
     double_buffer = nullptr;
     double_converted = nullptr;
+    picture_scaler_destroy(&double_scaler);
+}
+
+// A screen enlarged to gets the picture in one blit of an enlarged copy: written line by
+// line, the screen would reach the display (and be converted to its depth) line by line.
+bool create_double_scaler(int depth)
+{
+    if (!screen)
+        return true;
+    const buffer_placement p = place_buffer(SCREEN_W, SCREEN_H, BUFFER_W, BUFFER_H);
+    if (p.scale == 1 || p.top < 0)  // unscaled, or cut by the screen: drawn onto it directly
+        return true;
+    return picture_scaler_create(&double_scaler, BUFFER_W, BUFFER_H, SCREEN_W, p.height, depth);
 }
 
 int double_buffer_create()
@@ -37,7 +52,7 @@ int double_buffer_create()
     const int depth = screen_depth();
     if (double_buffer && depth != 8)
         double_converted = create_bitmap_ex(depth, BUFFER_W, BUFFER_H);
-    if (!double_buffer || (depth != 8 && !double_converted)) {
+    if (!double_buffer || (depth != 8 && !double_converted) || !create_double_scaler(depth)) {
         double_buffer_destroy();
         return ERROR_NO_MEMORY;
     }
@@ -53,7 +68,8 @@ void double_buffer_show()
         return;
     if (settings.vsync)
         vsync();
-    show_scaled(double_buffer, double_converted, screen, SCREEN_W, SCREEN_H);
+    show_scaled(double_buffer, double_converted, screen, SCREEN_W, SCREEN_H,
+                double_scaler.scaled ? &double_scaler : nullptr);
 }
 
 // Drivers 2 and 3 on a screen that is not 8-bit: one screen-sized 8-bit picture per video
@@ -202,7 +218,8 @@ buffer_placement place_buffer(int screen_w, int screen_h, int buffer_w, int buff
     return p;
 }
 
-void show_scaled(BITMAP *picture, BITMAP *converted, BITMAP *target, int target_w, int target_h)
+void show_scaled(BITMAP *picture, BITMAP *converted, BITMAP *target, int target_w, int target_h,
+                 picture_scaler *scaler)
 {
     const buffer_placement p = place_buffer(target_w, target_h, picture->w, picture->h);
     BITMAP *source = picture;
@@ -210,10 +227,14 @@ void show_scaled(BITMAP *picture, BITMAP *converted, BITMAP *target, int target_
         blit(picture, converted, 0, 0, 0, 0, picture->w, picture->h);
         source = converted;
     }
-    if (p.scale == 1)
+    if (p.scale == 1) {
         blit(source, target, 0, 0, 0, p.top, picture->w, picture->h);
-    else
+    } else if (scaler) {
+        picture_scaler_run(scaler, source);
+        blit(scaler->scaled, target, 0, 0, 0, p.top, target_w, p.height);
+    } else {
         stretch_blit(source, target, 0, 0, picture->w, picture->h, 0, p.top, target_w, p.height);
+    }
 }
 
 void double_buffer_driver(update_driver *driver)

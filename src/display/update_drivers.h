@@ -2,6 +2,7 @@
 #pragma once
 
 #include "display/graphics.h"
+#include "display/picture_scaler.h"
 
 void double_buffer_driver(update_driver *driver);
 void page_flip_driver(update_driver *driver);
@@ -18,4 +19,7 @@ buffer_placement place_buffer(int screen_w, int screen_h, int buffer_w, int buff
 // Driver 1's show without the retrace wait: the 8-bit picture scaled onto a target of
 // target_w x target_h. `converted` is a picture-sized bitmap of the target's depth, through
 // which an 8-bit picture is converted with the current palette; null for an 8-bit target.
-void show_scaled(BITMAP *picture, BITMAP *converted, BITMAP *target, int target_w, int target_h);
+// `scaler`, made for this picture and target (place_buffer's size), enlarges the picture off
+// the target so that it reaches the target in one blit; null stretches it onto the target.
+void show_scaled(BITMAP *picture, BITMAP *converted, BITMAP *target, int target_w, int target_h,
+                 picture_scaler *scaler = nullptr);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char *const SECTION = "GAMEPAD";
+const char *const GAMEPAD_SECTION = "GAMEPAD";
 
 constexpr int gamepad_defaults[INPUT_COUNT] = {};
 
@@ -59,12 +59,12 @@ void gamepad_poll(controller *c)
 
 void gamepad_load(controller *c, const char *config_path)
 {
-    load_binding_codes(c, config_path, SECTION, gamepad_defaults, check_pad_present);
+    load_binding_codes(c, config_path, GAMEPAD_SECTION, gamepad_defaults, check_pad_present);
 }
 
 void gamepad_save(controller *c, const char *config_path)
 {
-    save_binding_codes(c, config_path, SECTION);
+    save_binding_codes(c, config_path, GAMEPAD_SECTION);
 }
 
 // First active input: later pads first; on a pad, sticks before buttons and higher

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char *const SECTION = "KEYBOARD";
+const char *const KEYBOARD_SECTION = "KEYBOARD";
 
 constexpr int keyboard_defaults[INPUT_COUNT] = {
     KEY_LEFT << 8,  KEY_RIGHT << 8, KEY_UP << 8,       KEY_DOWN << 8,
@@ -40,12 +40,12 @@ void keyboard_poll(controller *c)
 
 void keyboard_load(controller *c, const char *config_path)
 {
-    load_binding_codes(c, config_path, SECTION, keyboard_defaults, nullptr);
+    load_binding_codes(c, config_path, KEYBOARD_SECTION, keyboard_defaults, nullptr);
 }
 
 void keyboard_save(controller *c, const char *config_path)
 {
-    save_binding_codes(c, config_path, SECTION);
+    save_binding_codes(c, config_path, KEYBOARD_SECTION);
 }
 
 int keyboard_capture(controller *c, int input_index)

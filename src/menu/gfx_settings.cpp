@@ -78,21 +78,19 @@ int gfx_logic()
 
 void gfx_draw(BITMAP *target) { menu_draw(target, gfx_settings_items); }
 
-constexpr int SEL = MENU_SELECTABLE;
-
 } // namespace
 
 menu_item gfx_settings_items[] = {
     {label_proc, "GFX SETTINGS", 0, 0, nullptr, nullptr},
-    {option_proc, "Fullscreen", SEL, 0, no_yes_options, nullptr},
-    {option_proc, "Stretch", SEL, 0, stretch, nullptr},
-    {option_proc, "Vsync", SEL, 0, off_on, set_vsync},
-    {option_proc, "Hue", SEL, 0, hue_steps, set_hue},
-    {option_proc, "Saturation", SEL, 0, level16, set_saturation},
-    {option_proc, "Brightness", SEL, 0, level16, set_brightness},
-    {option_proc, "Contrast", SEL, 0, level16, set_contrast},
-    {button_proc, "Apply", SEL, STATE_GFX_SETTINGS, nullptr, apply_graphics},
-    {button_proc, "Back", SEL, STATE_OPTIONS, nullptr, nullptr},
+    {option_proc, "Fullscreen", MENU_SELECTABLE, 0, no_yes_options, nullptr},
+    {option_proc, "Stretch", MENU_SELECTABLE, 0, stretch, nullptr},
+    {option_proc, "Vsync", MENU_SELECTABLE, 0, off_on, set_vsync},
+    {option_proc, "Hue", MENU_SELECTABLE, 0, hue_steps, set_hue},
+    {option_proc, "Saturation", MENU_SELECTABLE, 0, level16, set_saturation},
+    {option_proc, "Brightness", MENU_SELECTABLE, 0, level16, set_brightness},
+    {option_proc, "Contrast", MENU_SELECTABLE, 0, level16, set_contrast},
+    {button_proc, "Apply", MENU_SELECTABLE, STATE_GFX_SETTINGS, nullptr, apply_graphics},
+    {button_proc, "Back", MENU_SELECTABLE, STATE_OPTIONS, nullptr, nullptr},
     {nullptr, nullptr, 0, 0, nullptr, nullptr},
 };
 

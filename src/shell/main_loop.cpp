@@ -3,6 +3,9 @@
 
 #include <allegro.h>
 
+#include <condition_variable>
+#include <mutex>
+
 #include "audio/music.h"
 #include "core/settings.h"
 #include "display/graphics.h"
@@ -20,6 +23,11 @@ screenshot_series *screenshots = nullptr;
 namespace {
 
 constexpr float TRANSITION_SECONDS = 0.3f;
+
+// Wakes the loop when the timer adds a tick. The timer takes the lock between its increment
+// and the wake-up, so a tick that comes while the loop is about to wait is never missed.
+std::mutex tick_mutex;
+std::condition_variable tick_added;
 
 state *state_at(int slot)
 {
@@ -84,6 +92,8 @@ bool run_tick(int &quit)
 void timer_tick()
 {
     logic_ticks++;
+    { std::lock_guard<std::mutex> hold(tick_mutex); }
+    tick_added.notify_one();
 }
 END_OF_FUNCTION(timer_tick)
 
@@ -92,6 +102,12 @@ void close_button_pressed()
     close_requested = 1;
 }
 END_OF_FUNCTION(close_button_pressed)
+
+void wait_for_tick()
+{
+    std::unique_lock<std::mutex> hold(tick_mutex);
+    tick_added.wait(hold, [] { return logic_ticks != 0; });
+}
 
 void draw_frame()
 {
@@ -145,7 +161,6 @@ void main_loop()
         }
         quit = quit || close_requested;
         if (settings.reduce_cpu_usage)
-            while (logic_ticks == 0)
-                rest(1);
+            wait_for_tick();
     }
 }

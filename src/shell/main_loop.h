@@ -15,7 +15,10 @@ extern transition *active_transition;
 extern frame_counter *fps_counter;
 extern screenshot_series *screenshots;
 
+// The timer callback: adds a due tick and wakes wait_for_tick.
 void timer_tick();
+// Sleeps until a tick is due (returns at once when one is): the loop's power saving.
+void wait_for_tick();
 void close_button_pressed();
 void main_loop();
 void draw_frame();
