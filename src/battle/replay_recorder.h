@@ -13,6 +13,7 @@ struct world;
 struct replay_recorder {
     replay rec;          // header, inputs and the checkpoints of the blocks completed so far
     bool active = false; // a battle is being recorded
+    replay full;         // the whole record once it reached the longest a replay may hold
 };
 
 // Starts recording the battle of `w`, a world just built and not yet stepped. `pilot` says
@@ -29,5 +30,10 @@ void replay_recorder_tick(replay_recorder *r, const world *w, const input_set *g
 // kills, final checksum, `recorded_at`) and the last short block's checkpoint taken from `w`,
 // which must be the recorded world as it stands after its last recorded tick.
 replay replay_recorder_replay(const replay_recorder *r, const world *w, int64_t recorded_at);
+// True once a battle has been begun and not cleared, recording or full.
+inline bool replay_recorder_has_battle(const replay_recorder *r)
+{
+    return r->active || r->full.header.tick_count != 0;
+}
 // Forgets the battle: inactive, nothing held.
 void replay_recorder_clear(replay_recorder *r);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "audio/music.h"
+#include "battle/battle_recording.h"
 #include "battle/world_setup.h"
 #include "core/angles.h"
 #include "core/paths.h"
@@ -121,6 +122,7 @@ int startup()
 void shutdown()
 {
     remove_int(timer_tick);
+    save_battle_recording();
     // The settings, then each controller's bindings, go into one draft written back once.
     settings_draft *draft = settings_draft_open(config_path);
     const char *draft_path = draft ? settings_draft_path(draft) : nullptr;
