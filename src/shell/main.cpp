@@ -8,6 +8,7 @@
 #include "shell/command_line.h"
 #include "shell/main_loop.h"
 #include "shell/replay_commands.h"
+#include "shell/replay_screen.h"
 #include "shell/startup.h"
 
 int main(int argc, char **argv)
@@ -27,6 +28,8 @@ int main(int argc, char **argv)
         return run_headless_replay_command(args.action, args.replay_path);
     if (args.has_seed)
         give_next_battle_seed(args.seed);
+    if (args.action == ACTION_PLAY)
+        play_replay_at_start(args.replay_path);
     if (startup() != 0)
         return 1;
     main_loop();
