@@ -95,7 +95,8 @@ TEST_F(ScreensTest, ButtonsReturnTheirStates)
         int row, result;
     } cases[] = {
         {main_menu_state, main_menu_items, 0, 1},   {main_menu_state, main_menu_items, 2, 3},
-        {main_menu_state, main_menu_items, 3, 8},   {main_menu_state, main_menu_items, 4, -1},
+        {main_menu_state, main_menu_items, 3, 8},   {main_menu_state, main_menu_items, 4, 11},
+        {main_menu_state, main_menu_items, 5, -1},
         {options_menu_state, options_menu_items, 1, 4},
         {options_menu_state, options_menu_items, 4, 7},
         {options_menu_state, options_menu_items, 5, 0},
