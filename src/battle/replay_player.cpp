@@ -20,6 +20,9 @@
 namespace {
 
 constexpr int KEYFRAME_SECONDS = 10;
+// About three hours of battle; seeking past the last is done by stepping from it. Keeps the
+// memory of a day-long replay in bounds.
+constexpr size_t MAX_KEYFRAMES = 1000;
 
 // Everything of a world that a battle changes; the terrain never does.
 struct keyframe {
@@ -155,7 +158,8 @@ int step_once(replay_player *p)
             return REPLAY_STEP_OUT_OF_SYNC;
         }
     }
-    if (p->tick % p->keyframe_every == 0 && p->keyframes.back().tick < p->tick)
+    if (p->tick % p->keyframe_every == 0 && p->keyframes.back().tick < p->tick &&
+        p->keyframes.size() < MAX_KEYFRAMES)
         take_keyframe(p);
     return REPLAY_STEP_OK;
 }
