@@ -15,6 +15,7 @@
 #include "core/paths.h"
 #include "core/replay_file.h"
 #include "core/settings.h"
+#include "core/state.h"
 #include "input/controller.h"
 #include "world/world.h"
 
