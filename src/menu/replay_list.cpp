@@ -125,6 +125,8 @@ int list_logic()
         return STATE_REPLAYS;
     const int k = readkey();
     clear_keybuf();
+    if (is_screenshot_key(k))
+        return STATE_REPLAYS;
     if (!box_message.empty()) {
         box_message.clear();
         return STATE_REPLAYS;

@@ -146,14 +146,17 @@ int replay_logic()
         // The idle show leaves quietly; a chosen file shows its box until a key.
         if (now.choice.attract)
             return back;
-        if (!keypressed())
-            return STATE_REPLAY;
-        readkey();
-        clear_keybuf();
-        return back;
+        while (keypressed())
+            if (!is_screenshot_key(readkey())) {
+                clear_keybuf();
+                return back;
+            }
+        return STATE_REPLAY;
     }
     while (keypressed()) {
         const int k = readkey();
+        if (is_screenshot_key(k))
+            continue;
         if (now.choice.attract || (k >> 8) == KEY_ESC) {
             clear_keybuf();
             return back;

@@ -275,7 +275,8 @@ TEST_F(ReplayGame, HostileFilesInTheListShowTheirMessageWhenChosen)
         BITMAP *b = shot("replay-hostile-list-" + std::to_string(i) + ".png");
         ASSERT_NE(b, nullptr);
         EXPECT_TRUE(has_message_box(b));
-        EXPECT_LT(count(b, 2, 0, PANEL_TOP, 320, 200), 1500) << "no battle behind it";
+        // The list's own box reaches into the panel's rows; the panel's last rows are its own.
+        EXPECT_LT(count(b, 2, 0, 190, 320, 200), 400) << "no battle behind it";
         destroy_bitmap(b);
         enter("Return");  // the box goes: the list again
         b = g->screenshot();

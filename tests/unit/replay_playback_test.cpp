@@ -166,17 +166,18 @@ TEST_F(ReplayPlayback, SeeksMoveByTheirSecondsOfTheRecordingAndStopAtBothEnds)
 TEST_F(ReplayPlayback, AChangedInputStopsPlayAtTheNextCheckpoint)
 {
     replay r = record(100, 600);
-    r.inputs[250] ^= 1 << INPUT_UP;
+    r.inputs[150] ^= 1 << INPUT_LEFT;  // one tick's turn, caught at the end of its block
     play(r, 100);
     command(REPLAY_FASTER);
     command(REPLAY_FASTER);  // 4x
     advance(100);
-    EXPECT_EQ(pb.desync_tick, 300);
-    EXPECT_EQ(tick(), 300);
+    EXPECT_EQ(pb.desync_tick, 200);
+    EXPECT_EQ(tick(), 200);
     advance(20);
-    EXPECT_EQ(tick(), 300) << "it stays where it went astray";
+    EXPECT_EQ(tick(), 200) << "it stays where it went astray";
     command(REPLAY_BACK);
     EXPECT_EQ(tick(), 0);
+    EXPECT_EQ(pb.desync_tick, 200) << "the message stays";
     advance(10);
     EXPECT_EQ(tick(), 40) << "the part before can still be watched";
 }
