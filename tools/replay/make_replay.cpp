@@ -19,6 +19,7 @@
 #include "battle/battle_runner.h"
 #include "battle/world_setup.h"
 #include "core/angles.h"
+#include "core/data_objects.h"
 #include "core/replay_file.h"
 #include "core/replay_identity.h"
 #include "core/settings.h"
