@@ -115,21 +115,21 @@ int run_headless_replay_command(int action, const char *path)
         std::fprintf(stderr, "kestrawn: the library could not start\n");
         return 2;
     }
+    get_executable_name(data_path, PATH_SIZE);
+    replace_filename(data_path, data_path, "game.dat", PATH_SIZE);
+    // The library's loader crashes on a damaged file: only a sound one is given to it.
+    const bool usable = data_file_is_sound(data_path);
+    if (usable && !hash_data_file(data_path, data_in_use_hash))
+        data_in_use_hash = 0;
     if (action == ACTION_INFO)
         return replay_info_command(path, stdout, stderr);
 
-    get_executable_name(data_path, PATH_SIZE);
-    replace_filename(data_path, data_path, "game.dat", PATH_SIZE);
     settings = default_settings();
     build_angle_tables();
-    // The library's loader crashes on a damaged file: only a sound one is given to it.
-    const bool usable = data_file_is_sound(data_path);
     const int conversion = get_color_conversion();
     set_color_conversion(COLORCONV_NONE);
     game_data = battle_load_data(usable ? data_path : nullptr);
     set_color_conversion(conversion);
-    if (usable && !hash_data_file(data_path, data_in_use_hash))
-        data_in_use_hash = 0;
     const int status = verify_replay_command(path, stdout, stderr);
     battle_free_data(game_data);
     game_data = nullptr;

@@ -95,8 +95,10 @@ TEST_F(ReplayCommands, AChangedInputIsOutOfSyncWithStatusOne)
     replay r;
     std::string message;
     ASSERT_EQ(read_replay_bytes(good, r, message), replay_status::ok) << message;
-    // Left where right was not held, in tick 450: caught at the checkpoint after tick 499.
-    r.inputs[450] = static_cast<uint8_t>((r.inputs[450] & ~2u) ^ 1u);
+    // A turn taken or left out in tick 450: caught at the checkpoint after tick 499.
+    uint8_t &byte = r.inputs[450];
+    const uint8_t turns = byte & 3u;  // left, right
+    byte = static_cast<uint8_t>((byte & ~3u) | (turns == 1u ? 0u : 1u));
     std::string bytes;
     ASSERT_TRUE(write_replay_bytes(r, bytes));
     const outcome o = run("--verify", write("changed.kreplay", bytes));

@@ -13,6 +13,7 @@
 #include "battle/replay_verify.h"
 #include "battle/world_setup.h"
 #include "core/paths.h"
+#include "core/state.h"
 #include "core/replay_file.h"
 #include "core/settings.h"
 #include "core/state.h"

@@ -139,8 +139,9 @@ TEST_F(ReplayPlay, SeekingAnywhereEndsWhereStraightPlayDoes)
         const int expected_tick = target < 0 ? 0 : target > 4200 ? 4200 : target;
         ASSERT_EQ(replay_player_tick(p), expected_tick);
         world *w = replay_player_world(p);
-        if (expected_tick > 0)
+        if (expected_tick > 0) {
             EXPECT_EQ(world_checksum(w), rec.checksum_at[expected_tick - 1]) << "at " << target;
+        }
         EXPECT_EQ(w->events.count, 0);
         EXPECT_EQ(replay_player_desync_tick(p), -1);
     }
@@ -156,11 +157,13 @@ TEST_F(ReplayPlay, SeekingAnywhereEndsWhereStraightPlayDoes)
 TEST_F(ReplayPlay, AChangedInputIsCaughtAtTheNextCheckpoint)
 {
     recorded rec = record_battle(12, 100, 1000);
-    // Turning left where right was not held turns the player: the world differs from there.
+    // A turn taken or left out: the player faces elsewhere from that tick on.
     for (int tick : {250, 99, 0, 999}) {
         replay r = rec.r;
         uint8_t &byte = r.inputs[tick];
-        byte = static_cast<uint8_t>((byte & ~(1u << INPUT_RIGHT)) ^ (1u << INPUT_LEFT));
+        const uint8_t left = 1u << INPUT_LEFT, right = 1u << INPUT_RIGHT;
+        const uint8_t turns = byte & (left | right);
+        byte = static_cast<uint8_t>((byte & ~(left | right)) | (turns == left ? 0 : left));
         replay_player *p = replay_player_create(r, nullptr, nullptr, nullptr);
         ASSERT_NE(p, nullptr);
         int step;
