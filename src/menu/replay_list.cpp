@@ -48,7 +48,8 @@ int row_height()
 
 int rows_shown(const BITMAP *target)
 {
-    const int n = (target->h - LIST_TOP - LIST_BOTTOM) / row_height();
+    const int height = target ? target->h : 200;  // no screen yet: the smallest one
+    const int n = (height - LIST_TOP - LIST_BOTTOM) / row_height();
     return n > 1 ? n : 1;
 }
 
@@ -131,7 +132,7 @@ int list_logic()
         box_message.clear();
         return STATE_REPLAYS;
     }
-    const int page = rows_shown(current_buffer() ? current_buffer() : screen);
+    const int page = rows_shown(current_buffer());
     switch (k >> 8) {
     case KEY_ESC:
         return STATE_MAIN_MENU;

@@ -5,7 +5,6 @@
 
 #include <allegro.h>
 
-#include <memory>
 #include <string>
 
 #include "audio/music.h"
