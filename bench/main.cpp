@@ -34,6 +34,8 @@ const budget budgets[] = {
     {"BM_driver1_show/640/480", "driver 1 show, 640x480", 0.5, true},
     {"BM_driver1_show/1280/960", "driver 1 show, 1280x960", 0.0, true},
     {"BM_menu_frame", "main menu frame", 0.0, true},
+    {"BM_record_tick_normal", "recording, per tick", 0.003, true},
+    {"BM_verify_battle_minute", "--verify, per battle minute", 0.0, false},
 };
 
 double to_ms(double value, benchmark::TimeUnit unit)
@@ -71,6 +73,14 @@ public:
                             share, m <= b.target_ms ? "ok" : "OVER");
             else
                 std::printf("%-30s %12.4f %12s %8s %10s\n", b.figure, m, "-", "-", share);
+        }
+        // Recording goes with every tick of a battle: it must stay under 1 % of the tick.
+        auto rec = median_ms.find("BM_record_tick_normal");
+        auto tick = median_ms.find("BM_battle_tick_normal");
+        if (rec != median_ms.end() && tick != median_ms.end() && tick->second > 0) {
+            const double share = rec->second / tick->second;
+            std::printf("%-30s %11.2f%% %11.2f%% %8.3f %10s %s\n", "recording / battle tick",
+                        share * 100, 1.0, share / 0.01, "", share <= 0.01 ? "ok" : "OVER");
         }
         auto gen = median_ms.find("BM_generate_terrain");
         auto floor = median_ms.find("BM_map_byte_pass");

@@ -6,6 +6,7 @@ set(KESTRAWN_INSTALLED_FILES
     lib/kestrawn/kestrawn
     lib/kestrawn/game.dat
     lib/kestrawn/music.it
+    lib/kestrawn/attract.kreplay
     lib/kestrawn/run-game
     share/applications/io.github.kestrawn.Kestrawn.desktop
     share/icons/hicolor/32x32/apps/io.github.kestrawn.Kestrawn.png

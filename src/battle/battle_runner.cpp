@@ -7,46 +7,12 @@
 
 #include "battle/battle_tick.h"
 #include "battle/opponent.h"
+#include "battle/opponent_pilot.h"
 #include "battle/world_setup.h"
 #include "core/data_objects.h"
 #include "world/world.h"
 
 namespace {
-
-// The opponent nearest to the player, lowest index on equal distances; null when none lives.
-const actor *nearest_opponent(const world *w)
-{
-    const actor &p = w->actors[0];
-    const actor *best = nullptr;
-    int best_d = 0;
-    for (int i = 1; i < w->actor_count; i++) {
-        const actor &a = w->actors[i];
-        if (a.health <= 0)
-            continue;
-        int d = distance_sq(&p, a.x, a.y);
-        if (!best || d < best_d) {
-            best = &a;
-            best_d = d;
-        }
-    }
-    return best;
-}
-
-// The pilot decides as the player would, on a copy of the player carrying the pilot's own
-// goal and chase: nothing of its reasoning is left in the world, only the inputs act on it.
-void pilot_decides(battle *b, world *w, const actor *target)
-{
-    actor self = w->actors[0];
-    self.goal_x = b->pilot_goal_x;
-    self.goal_y = b->pilot_goal_y;
-    self.goal_timer = b->pilot_goal_timer;
-    self.chasing = b->pilot_chasing;
-    decide_opponent(&self, w, target, &b->pilot_rng, &b->input);
-    b->pilot_goal_x = self.goal_x;
-    b->pilot_goal_y = self.goal_y;
-    b->pilot_goal_timer = self.goal_timer;
-    b->pilot_chasing = self.chasing;
-}
 
 struct fnv1a {
     uint64_t h = 1469598103934665603ull;
@@ -76,7 +42,7 @@ int battle_start(battle *b, unsigned seed, int pilot, battle_script script, void
     b->pilot = pilot;
     b->script = script;
     b->script_context = script_context;
-    battle_rng_seed(&b->pilot_rng, ~seed);  // a stream apart from the battle's own
+    opponent_pilot_start(&b->own_pilot, seed);
 
     world_free();
     b->w = battle_world_create(seed, nullptr, nullptr);
@@ -91,14 +57,12 @@ void battle_step(battle *b)
     if (b->pilot == PILOT_SCRIPT) {
         if (b->script)
             b->script(b->tick, &b->input, b->script_context);
+    } else if (b->pilot == PILOT_OPPONENT) {
+        opponent_pilot_decide(&b->own_pilot, w, &b->input);
     } else if (w->game_over == GAME_RUNNING) {
         // Decided before the tick, as a controller is polled before the logic runs.
-        if (const actor *target = nearest_opponent(w)) {
-            if (b->pilot == PILOT_OPPONENT)
-                pilot_decides(b, w, target);
-            else
-                decide_opponent(&w->actors[0], w, target, &w->rng, &b->input);
-        }
+        if (const actor *target = nearest_opponent(w))
+            decide_opponent(&w->actors[0], w, target, &w->rng, &b->input);
     }
     battle_tick(w, &b->input);
     b->tick++;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "battle/opponent_pilot.h"
 #include "core/battle_rng.h"
 #include "core/input_set.h"
 
@@ -37,10 +38,7 @@ struct battle {
     input_set input;      // the player's inputs of the last tick
     // PILOT_OPPONENT's own stream and reasoning (an opponent's goal and chase), kept out of
     // the world so that the inputs alone replay the battle.
-    battle_rng pilot_rng;
-    float pilot_goal_x, pilot_goal_y;
-    int pilot_goal_timer;
-    int pilot_chasing;
+    opponent_pilot own_pilot;
 };
 
 // The world New Game would build from `seed` (no sound, no music, no progress bar). Any

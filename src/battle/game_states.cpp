@@ -7,10 +7,12 @@
 #include <allegro.h>
 
 #include <cstdlib>
+#include <ctime>
 
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "battle/battle_tick.h"
+#include "battle/battle_recording.h"
 #include "battle/world_setup.h"
 #include "core/data_objects.h"
 #include "core/state.h"
@@ -64,6 +66,7 @@ void play_battle_events(const world *w)
 void new_game_init()
 {
     music_stop();
+    save_battle_recording();
     world_free();
 
     // The seed comes from the command line once, else from the menus' stream.
@@ -75,6 +78,7 @@ void new_game_init()
     current_world = battle_world_create(seed, draw_terrain_progress, nullptr);
     if (!current_world)
         return;
+    begin_battle_recording(current_world, std::time(nullptr));
 
     start_game_ambience();
     music_play(TUNE_BATTLE);
@@ -105,12 +109,16 @@ int game_logic()
     step_star_layers();
     if (w->game_over != GAME_RUNNING)
         game_running = 0;
-    battle_tick(w, c && w->game_over == GAME_RUNNING ? &c->held : nullptr);
+    // Without a controller the player holds nothing, as a replay of the battle will.
+    static const input_set nothing_held{};
+    const input_set *given =
+        w->game_over == GAME_RUNNING ? (c ? &c->held : &nothing_held) : nullptr;
+    battle_tick(w, given);
+    record_battle_tick(w, given);
     play_battle_events(w);
 
-    if (key[KEY_ESC])
-        return STATE_MAIN_MENU;
-    if (!game_running && c && c->held.held[INPUT_BUTTON_B])
-        return STATE_MAIN_MENU;
-    return game_state_id;
+    const bool leave = key[KEY_ESC] || (!game_running && c && c->held.held[INPUT_BUTTON_B]);
+    if (leave)
+        save_battle_recording();
+    return leave ? STATE_MAIN_MENU : game_state_id;
 }

@@ -16,6 +16,8 @@ enum {
     STATE_SYSTEM_SETTINGS = 7,
     STATE_ABOUT = 8,
     STATE_TITLE = 10,
+    STATE_REPLAYS = 11,  // the list of recorded battles
+    STATE_REPLAY = 12,   // one recorded battle played back
 };
 
 // Each screen fills one of these with its set-up function. Only deinit may be null.

@@ -2,9 +2,12 @@
 #include "menu/menu_screens.h"
 
 #include "audio/music.h"
+#include "core/paths.h"
+#include "core/regular_file.h"
 #include "core/settings.h"
 #include "input/controller.h"
 #include "menu/menu_items.h"
+#include "menu/replay_choice.h"
 #include "world/world.h"
 
 namespace {
@@ -42,6 +45,36 @@ void switch_continue_row()
     row.flags &= ~(MENU_SELECTABLE | MENU_SELECTED);
 }
 
+// The idle show: after a minute in the main menu without a key, the battle shipped beside
+// game.dat plays until a key is pressed.
+int idle_ticks = 0;
+
+std::string attract_path()
+{
+    std::string path(data_path);
+    const size_t slash = path.rfind('/');
+    path = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    return path + ATTRACT_REPLAY_NAME;
+}
+
+bool attract_due()
+{
+    if (keypressed())
+        idle_ticks = 0;
+    else
+        idle_ticks++;
+    if (idle_ticks < ATTRACT_IDLE_SECONDS * settings.logic_framerate)
+        return false;
+    idle_ticks = 0;
+    if (attract_refused)
+        return false;
+    const std::string path = attract_path();
+    if (!is_regular_file_of_sane_size(path.c_str(), MAX_ATTRACT_FILE_BYTES))
+        return false;
+    choose_replay(path, STATE_MAIN_MENU, true);
+    return true;
+}
+
 int main_menu_id() { return STATE_MAIN_MENU; }
 void main_menu_init()
 {
@@ -49,8 +82,14 @@ void main_menu_init()
     switch_continue_row();
     menu_init(main_menu_items);
     music_play(TUNE_MENU);
+    idle_ticks = 0;
 }
-int main_menu_logic() { return menu_next_state(menu_logic(main_menu_items), STATE_MAIN_MENU, STATE_END); }
+int main_menu_logic()
+{
+    if (attract_due())
+        return STATE_REPLAY;
+    return menu_next_state(menu_logic(main_menu_items), STATE_MAIN_MENU, STATE_END);
+}
 void main_menu_draw(BITMAP *target) { menu_draw(target, main_menu_items); }
 
 int options_id() { return STATE_OPTIONS; }
@@ -106,6 +145,7 @@ menu_item main_menu_items[] = {
     {button_proc, "Continue Game", SEL, STATE_CONTINUE_GAME, nullptr, nullptr},
     {button_proc, "Options", SEL, STATE_OPTIONS, nullptr, nullptr},
     {button_proc, "About", SEL, STATE_ABOUT, nullptr, nullptr},
+    {button_proc, "Replays", SEL, STATE_REPLAYS, nullptr, nullptr},
     {button_proc, "Exit", SEL, STATE_END, nullptr, nullptr},
     {nullptr, nullptr, 0, 0, nullptr, nullptr},
 };

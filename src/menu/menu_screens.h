@@ -4,6 +4,11 @@
 #include "core/state.h"
 #include "menu/menu.h"
 
+// The idle show: the main menu plays this file, beside game.dat, after this long without a key.
+constexpr int ATTRACT_IDLE_SECONDS = 60;
+constexpr const char *ATTRACT_REPLAY_NAME = "attract.kreplay";
+constexpr long long MAX_ATTRACT_FILE_BYTES = 64LL << 20;
+
 void main_menu_state(state *s);
 void options_menu_state(state *s);
 void sound_levels_state(state *s);

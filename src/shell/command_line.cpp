@@ -27,15 +27,34 @@ bool parse_seed(const char *text, unsigned *out)
 
 int parse_command_line(int argc, const char *const *argv, command_line *out)
 {
+    struct replay_option {
+        const char *name;
+        int action;
+    };
+    static const replay_option replay_options[] = {
+        {"--play", ACTION_PLAY}, {"--verify", ACTION_VERIFY}, {"--info", ACTION_INFO}};
+
     out->has_seed = false;
     out->seed = 0;
+    out->action = ACTION_GAME;
+    out->replay_path = nullptr;
     for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--seed") != 0)
+        if (std::strcmp(argv[i], "--seed") == 0) {
+            if (i + 1 >= argc || !parse_seed(argv[i + 1], &out->seed))
+                return COMMAND_LINE_BAD_SEED;
+            out->has_seed = true;
+            i++;
             continue;
-        if (i + 1 >= argc || !parse_seed(argv[i + 1], &out->seed))
-            return -1;
-        out->has_seed = true;
-        i++;
+        }
+        for (const replay_option &o : replay_options) {
+            if (std::strcmp(argv[i], o.name) != 0)
+                continue;
+            if (i + 1 >= argc || !*argv[i + 1] || out->action != ACTION_GAME)
+                return COMMAND_LINE_BAD_REPLAY;
+            out->action = o.action;
+            out->replay_path = argv[++i];
+            break;
+        }
     }
     return 0;
 }

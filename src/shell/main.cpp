@@ -10,17 +10,29 @@
 #include "battle/game_states.h"
 #include "shell/command_line.h"
 #include "shell/main_loop.h"
+#include "shell/replay_commands.h"
+#include "shell/replay_screen.h"
 #include "shell/startup.h"
 
 int main(int argc, char **argv)
 {
     command_line args;
-    if (parse_command_line(argc, argv, &args) != 0) {
+    const int parsed = parse_command_line(argc, argv, &args);
+    if (parsed == COMMAND_LINE_BAD_SEED) {
         std::fprintf(stderr, "kestrawn: --seed takes a whole number from 0 to 4294967295\n");
         return 2;
     }
+    if (parsed == COMMAND_LINE_BAD_REPLAY) {
+        std::fprintf(stderr, "kestrawn: --play, --verify and --info take one replay file, "
+                             "and only one of them may be given\n");
+        return 2;
+    }
+    if (args.action == ACTION_VERIFY || args.action == ACTION_INFO)
+        return run_headless_replay_command(args.action, args.replay_path);
     if (args.has_seed)
         give_next_battle_seed(args.seed);
+    if (args.action == ACTION_PLAY)
+        play_replay_at_start(args.replay_path);
     if (startup() != 0)
         return 1;
     main_loop();

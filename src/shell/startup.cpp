@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "audio/music.h"
+#include "battle/battle_recording.h"
 #include "battle/world_setup.h"
 #include "core/angles.h"
 #include "core/paths.h"
@@ -141,6 +142,7 @@ int startup()
 void shutdown()
 {
     remove_int(timer_tick);
+    save_battle_recording();
     // The settings, then each controller's bindings, go into one draft written back once.
     settings_draft *draft = settings_at_start;
     settings_at_start = nullptr;

@@ -1,11 +1,14 @@
-// The table of states: ten screens in their fixed slot order.
+// The table of states: the ten designed screens in their fixed slot order, then the list of
+// replays and the replay screen.
 #include "shell/states.h"
 
 #include "menu/about.h"
 #include "menu/gfx_settings.h"
 #include "menu/menu_screens.h"
+#include "menu/replay_list.h"
 #include "menu/title.h"
 #include "shell/game_screens.h"
+#include "shell/replay_screen.h"
 
 state states[STATE_SLOTS];
 int state_count = 0;
@@ -17,13 +20,16 @@ void register_states()
     void (*const setups[])(state *) = {
         main_menu_state,      options_menu_state, gfx_settings_state, sound_levels_state,
         system_settings_state, setup_controls_state, title_state,      about_state,
-        new_game_state,       continue_game_state,
+        new_game_state,       continue_game_state, replay_list_state,  replay_state,
     };
     int slot = 0;
     for (auto setup : setups)
         setup(&states[slot++]);
     state_count = slot;
     current_state = 6;  // the title screen
+    // `--play FILE` goes straight to the recording the player asked for.
+    if (replay_requested_at_start() && find_state_slot(STATE_REPLAY) >= 0)
+        current_state = find_state_slot(STATE_REPLAY);
 }
 
 int find_state_slot(int id)

@@ -152,6 +152,7 @@ game::game(const xvfb &x, const options &o) : x_(x)
     else
         fs::permissions(dir, drop_root ? fs::perms::all : read_enter | fs::perms::owner_write);
     const std::vector<std::string> wrapper = o.wrapper;
+    const std::vector<std::string> program_args = o.args;
     const std::string program = copy_game ? (dir / "kestrawn").string() : o.program;
     const auto environment = o.environment;
 
@@ -176,6 +177,7 @@ game::game(const xvfb &x, const options &o) : x_(x)
             setenv(name.c_str(), value.c_str(), 1);
         std::vector<std::string> args = wrapper;
         args.push_back(program);
+        args.insert(args.end(), program_args.begin(), program_args.end());
         std::vector<char *> argv;
         for (std::string &a : args)
             argv.push_back(a.data());

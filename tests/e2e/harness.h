@@ -61,6 +61,7 @@ struct options {
     std::vector<std::pair<std::string, std::string>> environment;  // set last (PATH too)
     fs::path shot_dir;          // where screenshots land; empty: the scratch directory
     bool unprivileged = false;  // as root, run as nobody so that file permissions hold
+    std::vector<std::string> args;  // the program's arguments
 };
 
 // The program running in its own scratch directory.

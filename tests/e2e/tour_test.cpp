@@ -139,7 +139,8 @@ TEST_F(Tour, FromTheTitleThroughEveryScreenToExit)
     enter("Escape");
     press("Down");
     press("Down");
-    press("Down");  // Options, About, Exit
+    press("Down");
+    press("Down");  // Options, About, Replays, Exit
     g->key("Return");
     EXPECT_EQ(g->wait_exit(), 0) << g->stderr_text();
 

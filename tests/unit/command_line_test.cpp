@@ -32,13 +32,42 @@ TEST(CommandLine, ReadsTheSeedAndRefusesAnythingElseAfterIt)
         {{"kestrawn", "--seed", "99999999999999999999999"}, -1, false, 0},
     };
     for (const case_ &c : cases) {
-        command_line cl{true, 99};
+        command_line cl{true, 99, ACTION_GAME, nullptr};
         const int result = parse_command_line(static_cast<int>(c.args.size()), c.args.data(), &cl);
         const std::string what = c.args.size() > 2 ? c.args[2] : "(none)";
         EXPECT_EQ(result, c.result) << what;
         if (result == 0) {
             EXPECT_EQ(cl.has_seed, c.has_seed) << what;
             EXPECT_EQ(cl.seed, c.seed) << what;
+        }
+    }
+}
+
+TEST(CommandLine, ReadsOneReplayCommandWithItsFile)
+{
+    struct case_ {
+        std::vector<const char *> args;
+        int result;
+        int action;
+        const char *path;
+    };
+    const case_ cases[] = {
+        {{"kestrawn", "--play", "a.kreplay"}, 0, ACTION_PLAY, "a.kreplay"},
+        {{"kestrawn", "--verify", "--seed"}, 0, ACTION_VERIFY, "--seed"},  // a file's name
+        {{"kestrawn", "--seed", "3", "--info", "b"}, 0, ACTION_INFO, "b"},
+        {{"kestrawn", "--verify"}, COMMAND_LINE_BAD_REPLAY, 0, nullptr},
+        {{"kestrawn", "--info", ""}, COMMAND_LINE_BAD_REPLAY, 0, nullptr},
+        {{"kestrawn", "--play", "a", "--verify", "a"}, COMMAND_LINE_BAD_REPLAY, 0, nullptr},
+        {{"kestrawn", "--info", "a", "--seed"}, COMMAND_LINE_BAD_SEED, 0, nullptr},
+    };
+    for (const case_ &c : cases) {
+        command_line cl{};
+        const int result = parse_command_line(static_cast<int>(c.args.size()), c.args.data(), &cl);
+        SCOPED_TRACE(c.args[1]);
+        EXPECT_EQ(result, c.result);
+        if (result == 0) {
+            EXPECT_EQ(cl.action, c.action);
+            EXPECT_STREQ(cl.replay_path, c.path);
         }
     }
 }

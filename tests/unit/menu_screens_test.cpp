@@ -10,9 +10,12 @@
 #include "menu/about.h"
 #include "menu/gfx_settings.h"
 #include "menu/menu_items.h"
+#include "core/paths.h"
 #include "menu/menu_screens.h"
+#include "menu/replay_choice.h"
 #include "world/world.h"
 #include "menu_fixture.h"
+#include "temp_dir.h"
 
 using namespace menu_fixture;
 
@@ -95,7 +98,8 @@ TEST_F(ScreensTest, ButtonsReturnTheirStates)
         int row, result;
     } cases[] = {
         {main_menu_state, main_menu_items, 0, 1},   {main_menu_state, main_menu_items, 2, 3},
-        {main_menu_state, main_menu_items, 3, 8},   {main_menu_state, main_menu_items, 4, -1},
+        {main_menu_state, main_menu_items, 3, 8},   {main_menu_state, main_menu_items, 4, 11},
+        {main_menu_state, main_menu_items, 5, -1},
         {options_menu_state, options_menu_items, 1, 4},
         {options_menu_state, options_menu_items, 4, 7},
         {options_menu_state, options_menu_items, 5, 0},
@@ -365,4 +369,34 @@ TEST_F(ScreensTest, NoModeAtAllEndsTheProgramAsAFailedStartDoes)
             apply_graphics(&gfx_settings_items[GFX_APPLY]);
         },
         ::testing::ExitedWithCode(1), "Error: no mode here");
+}
+
+// The idle show: a minute of main-menu ticks without a key plays attract.kreplay when it lies
+// beside game.dat; a key starts the minute again; without the file nothing happens.
+TEST_F(ScreensTest, AMinuteWithoutAKeyPlaysTheShippedBattle)
+{
+    temp_dir dir;
+    char saved_data_path[PATH_SIZE];
+    std::snprintf(saved_data_path, sizeof saved_data_path, "%s", data_path);
+    std::snprintf(data_path, sizeof data_path, "%s", dir.file("game.dat").c_str());
+    const int minute = ATTRACT_IDLE_SECONDS * settings.logic_framerate;
+    state menu = make(main_menu_state);
+    const auto ticks_until_replay = [&](int most) {
+        for (int t = 1; t <= most; t++)
+            if (menu.logic() == STATE_REPLAY)
+                return t;
+        return -1;
+    };
+
+    menu.init();
+    EXPECT_EQ(ticks_until_replay(minute + 10), -1) << "no file, no show";
+    dir.write(ATTRACT_REPLAY_NAME, "any bytes: the replay screen judges them");
+    menu.init();
+    EXPECT_EQ(ticks_until_replay(minute - 100), -1);
+    press(KEY_DOWN);
+    EXPECT_EQ(ticks_until_replay(minute + 10), minute + 1) << "the tick that read the key, then a minute";
+    EXPECT_EQ(chosen_replay().path, dir.file(ATTRACT_REPLAY_NAME));
+    EXPECT_TRUE(chosen_replay().attract);
+    EXPECT_EQ(chosen_replay().back_state, STATE_MAIN_MENU);
+    std::snprintf(data_path, sizeof data_path, "%s", saved_data_path);
 }

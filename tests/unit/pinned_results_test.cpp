@@ -11,6 +11,7 @@
 #include "battle/battle_runner.h"
 #include "core/angles.h"
 #include "core/data_objects.h"
+#include "core/rules_version.h"
 #include "core/settings.h"
 #include "display/graphics.h"
 #include "display/stars.h"
@@ -70,6 +71,8 @@ TEST_F(Pinned, BattleChecksums)
         {77, PILOT_OPPONENT_SHARED_STREAM, 6000, 0xb4ef0a5ea323bc93ull},
         {2024, PILOT_OPPONENT_SHARED_STREAM, 2500, 0xac357d2203ab1cecull},
     };
+    // These values belong to one version of the rules: a change to them raises it.
+    ASSERT_EQ(REPLAY_RULES_VERSION, 1u) << "new rules: pin the checksums they give";
     for (const run &r : runs) {
         battle b;
         ASSERT_EQ(battle_start(&b, r.seed, r.pilot, r.pilot == PILOT_SCRIPT ? patrol : nullptr), 1);

@@ -14,12 +14,14 @@
 #include "battle/world_setup.h"
 #include "core/angles.h"
 #include "core/battle_rng.h"
+#include "core/paths.h"
 #include "core/settings.h"
 #include "display/stars.h"
 #include "input/controller.h"
 #include "shell/game_screens.h"
 #include "view/game_draw.h"
 #include "world/world.h"
+#include "temp_dir.h"
 #include "test_world.h"
 
 namespace {
@@ -30,10 +32,14 @@ protected:
     controller pad{};
     controller *saved[CONTROLLER_COUNT];
     int saved_id = 0;
+    temp_dir replays_home;  // battles left are saved in a replays directory beside it
+    char saved_config[PATH_SIZE];
 
     void SetUp() override
     {
         build_angle_tables();
+        std::memcpy(saved_config, config_path, PATH_SIZE);
+        std::snprintf(config_path, PATH_SIZE, "%s", replays_home.file("allegro.cfg").c_str());
         std::memcpy(saved, controllers, sizeof saved);
         saved_id = settings.controller_id;
         controllers[0] = controllers[1] = &pad;
@@ -48,6 +54,7 @@ protected:
         key[KEY_ESC] = 0;
         std::memcpy(controllers, saved, sizeof saved);
         settings.controller_id = saved_id;
+        std::memcpy(config_path, saved_config, PATH_SIZE);
     }
 
     void hold(int input, int on) { pad.held.held[input] = on; }

@@ -1,0 +1,79 @@
+// Always-on recording of the battle in play.
+#include "battle/battle_recording.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "battle/replay_recorder.h"
+#include "core/paths.h"
+#include "core/replay_dir.h"
+#include "core/replay_identity.h"
+#include "core/settings.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr int SAVE_EVERY_SECONDS = 30;
+
+replay_recorder recorder;
+const world *recorded_world = nullptr;  // the battle the recorder follows
+int64_t recorded_at = 0;
+std::string archive_name;               // the battle's own copy, once saved
+uint32_t saved_ticks = 0;               // ticks in the file written last
+
+// game.dat is read once a run: the same file serves every battle.
+uint64_t game_data_file_hash()
+{
+    static bool known = false;
+    static uint64_t hash = 0;
+    if (!known) {
+        known = true;
+        if (!hash_data_file(data_path, hash))
+            hash = 0;
+    }
+    return hash;
+}
+
+}  // namespace
+
+void begin_battle_recording(const world *w, int64_t started_at)
+{
+    replay_recorder_begin(&recorder, w, replay_pilot::player,
+                          static_cast<uint32_t>(settings.logic_framerate), game_data_file_hash());
+    recorded_world = w;
+    recorded_at = started_at;
+    archive_name.clear();
+    saved_ticks = 0;
+}
+
+void record_battle_tick(const world *w, const input_set *given)
+{
+    if (w != recorded_world || !recorder.active)
+        return;
+    replay_recorder_tick(&recorder, w, given);
+    const uint32_t ticks = recorder.rec.header.tick_count;
+    if (ticks % (SAVE_EVERY_SECONDS * recorder.rec.header.logic_framerate) == 0)
+        save_battle_recording();
+}
+
+void save_battle_recording()
+{
+    if (!recorded_world || recorded_world != current_world ||
+        !replay_recorder_has_battle(&recorder))
+        return;
+    const uint32_t ticks = recorder.active ? recorder.rec.header.tick_count
+                                           : recorder.full.header.tick_count;
+    if (ticks == 0 || ticks == saved_ticks)
+        return;
+    const replay r = replay_recorder_replay(&recorder, recorded_world, recorded_at);
+    const std::string dir = replay_directory(config_path);
+    const int error = save_replay(dir, r, archive_name);
+    if (error != 0) {
+        std::fprintf(stderr, "kestrawn: the battle's replay could not be saved in %s: %s\n",
+                     dir.c_str(), std::strerror(error));
+        return;
+    }
+    saved_ticks = r.header.tick_count;
+}

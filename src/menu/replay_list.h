@@ -1,0 +1,20 @@
+// The Replays screen: the player's recorded battles, newest first (date, seed, result, time
+// survived, kills), files that cannot be used with their reason. Up and Down choose, Enter
+// plays, K marks the chosen battle to keep, Escape returns to the main menu.
+#pragma once
+
+#include <string>
+
+#include "core/replay_dir.h"
+#include "core/state.h"
+
+void replay_list_state(state *s);
+
+// The words of one row's columns, as drawn: a usable replay fills all five; a file that
+// cannot be used has its name in `date` and its reason in `result`.
+struct replay_row {
+    std::string date, seed, result, survived, kills;
+    bool usable;
+    bool kept;
+};
+replay_row replay_row_of(const replay_entry &e);

@@ -1,0 +1,64 @@
+// How a recorded battle is watched, without a screen: the speed, pause, single steps and
+// seeking that the replay screen's keys ask for, and how many of the recording's ticks each
+// tick of the screen runs. The replay screen adds the keys, the sound and the drawing.
+#pragma once
+
+#include <cstdint>
+
+struct replay_player;
+struct world;
+
+// Speeds, slowest first: quarters of real time.
+constexpr int REPLAY_SPEED_QUARTERS[] = {1, 2, 4, 8, 16, 32, 64};
+constexpr int REPLAY_SPEED_COUNT = 7;
+constexpr int REPLAY_SPEED_REAL_TIME = 2;  // 1x
+constexpr int REPLAY_SEEK_SECONDS = 5;
+constexpr int REPLAY_LONG_SEEK_SECONDS = 30;
+// More recording ticks than this in one screen tick are not caught up (a recording at a far
+// higher tick rate than the screen's, at 16x).
+constexpr int REPLAY_MOST_TICKS_PER_STEP = 128;
+
+enum replay_command {
+    REPLAY_NOTHING,
+    REPLAY_PAUSE,          // pause or resume
+    REPLAY_FASTER,
+    REPLAY_SLOWER,
+    REPLAY_STEP,           // one tick, while paused
+    REPLAY_BACK,           // REPLAY_SEEK_SECONDS back
+    REPLAY_FORWARD,
+    REPLAY_LONG_BACK,      // REPLAY_LONG_SEEK_SECONDS back
+    REPLAY_LONG_FORWARD,
+    REPLAY_TO_START,
+    REPLAY_TO_END,
+};
+
+// The command of a key as readkey gives it (scancode in bits 8-15, character below) with
+// Shift held or not: Space pause, Up/Down or +/- speed, `.` one tick, Left/Right seek
+// (farther with Shift), Home/End start and end.
+replay_command replay_command_of_key(int key, bool shift);
+
+struct replay_playback {
+    replay_player *player = nullptr;  // not owned
+    uint32_t recording_rate = 100;    // the recording's ticks per second
+    int screen_rate = 100;            // the screen's ticks per second
+    int speed = REPLAY_SPEED_REAL_TIME;
+    bool paused = false;
+    bool at_end = false;              // the last step found no tick left
+    int desync_tick = -1;             // where a checkpoint differed, once seen
+    int64_t carry = 0;                // progress towards the next recording tick
+};
+
+void replay_playback_begin(replay_playback *pb, replay_player *player, int screen_rate);
+// Applies a command. Returns true when it moved the recording without running its ticks
+// (a seek): the world then holds no events and the music may need to follow it.
+bool replay_playback_command(replay_playback *pb, replay_command c,
+                             void (*after_tick)(const world *, void *), void *ctx);
+// One tick of the screen: runs the recording's ticks due at the speed, calling `after_tick`
+// after each with the world holding that tick's events. Stops at the end and where it went
+// out of sync.
+void replay_playback_advance(replay_playback *pb, void (*after_tick)(const world *, void *),
+                             void *ctx);
+// Sounds are heard at real time and slower.
+bool replay_playback_audible(const replay_playback *pb);
+// "1/4x", "1/2x", "1x" ... "16x".
+const char *replay_speed_text(int speed);

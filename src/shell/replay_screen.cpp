@@ -1,0 +1,228 @@
+// The replay screen's glue: the file read and the player built on entry, keys read each tick,
+// the recording's sounds and tunes played, the battle drawn with the overlay over it. A file
+// that cannot be used shows its message in a box; a key then leads back.
+#include "shell/replay_screen.h"
+
+#include <allegro.h>
+
+#include <string>
+
+#include "audio/music.h"
+#include "audio/sound.h"
+#include "battle/game_states.h"
+#include "battle/replay_player.h"
+#include "core/battle_clock.h"
+#include "core/paths.h"
+#include "core/replay_file.h"
+#include "core/replay_identity.h"
+#include "core/settings.h"
+#include "display/progress_bar.h"
+#include "display/stars.h"
+#include "menu/message_box.h"
+#include "menu/replay_choice.h"
+#include "shell/replay_playback.h"
+#include "shell/states.h"
+#include "view/game_draw.h"
+#include "view/replay_overlay.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr const char *BOX_HINT = "press a key";
+
+bool start_with_replay = false;
+
+struct screen {
+    replay_choice choice;
+    replay_player *player = nullptr;
+    replay_playback playback;
+    std::string error;    // why the file cannot be played; empty when it plays
+    std::string warning;  // another build or game.dat made it
+    bool ambience_on = false;
+};
+screen now;
+
+int tune_of(int battle_tune)
+{
+    return battle_tune == BATTLE_TUNE_VICTORY ? TUNE_VICTORY : TUNE_DEFEAT;
+}
+
+// The tune a battle in this state plays: after a seek the tune changes passed over are lost.
+void follow_music(const world *w)
+{
+    if (w->game_over == GAME_WON)
+        music_play(TUNE_VICTORY);
+    else if (w->game_over == GAME_LOST)
+        music_play(TUNE_DEFEAT);
+    else
+        music_play(TUNE_BATTLE);
+}
+
+// After each recording tick: its sounds while audible, its tune changes always.
+void play_events(const world *w, void *)
+{
+    const bool audible = replay_playback_audible(&now.playback);
+    for (int i = 0; i < w->events.count; i++) {
+        const battle_event &e = w->events.list[i];
+        if (e.kind == BATTLE_EVENT_SOUND && audible)
+            play_sound(e.id, e.volume, e.pan, e.frequency, 0);
+        else if (e.kind == BATTLE_EVENT_TUNE)
+            music_play(tune_of(e.id));
+    }
+}
+
+// The battle's ambience loop plays while the battle is heard running.
+void update_ambience()
+{
+    const replay_playback &pb = now.playback;
+    const bool want = now.player && !pb.paused && !pb.at_end && pb.desync_tick < 0 &&
+                      replay_playback_audible(&pb);
+    if (want == now.ambience_on)
+        return;
+    now.ambience_on = want;
+    if (want)
+        start_game_ambience();
+    else
+        game_deinit();  // stops the ambience, and nothing else
+}
+
+void release()
+{
+    replay_player_destroy(now.player);
+    now.player = nullptr;
+    if (now.ambience_on)
+        game_deinit();
+    now.ambience_on = false;
+}
+
+int replay_id()
+{
+    return STATE_REPLAY;
+}
+
+void replay_init()
+{
+    release();
+    now.choice = chosen_replay();
+    now.error.clear();
+    now.warning.clear();
+    clear_keybuf();
+
+    replay r;
+    std::string message;
+    if (read_replay_file(now.choice.path.c_str(), r, message) != replay_status::ok) {
+        now.error = message;
+        if (now.choice.attract)
+            attract_refused = true;
+        return;
+    }
+    music_stop();
+    now.player = replay_player_create(r, draw_terrain_progress, nullptr, &now.error);
+    if (!now.player) {
+        if (now.error.empty())
+            now.error = "Not enough memory to play this battle";
+        return;
+    }
+    uint64_t hash = 0;
+    if (!hash_data_file(data_path, hash))
+        hash = 0;
+    now.warning = replay_identity_warning(replay_player_header(now.player), hash);
+    replay_playback_begin(&now.playback, now.player, settings.logic_framerate);
+    music_play(TUNE_BATTLE);
+    update_ambience();
+}
+
+void replay_deinit()
+{
+    release();
+}
+
+int replay_logic()
+{
+    step_star_layers();
+    const int back = now.choice.back_state;
+    if (!now.player) {
+        // The idle show leaves quietly; a chosen file shows its box until a key.
+        if (now.choice.attract)
+            return back;
+        while (keypressed())
+            if (!is_screenshot_key(readkey())) {
+                clear_keybuf();
+                return back;
+            }
+        return STATE_REPLAY;
+    }
+    while (keypressed()) {
+        const int k = readkey();
+        if (is_screenshot_key(k))
+            continue;
+        if (now.choice.attract || (k >> 8) == KEY_ESC) {
+            clear_keybuf();
+            return back;
+        }
+        const bool shift = key_shifts & KB_SHIFT_FLAG;
+        if (replay_playback_command(&now.playback, replay_command_of_key(k, shift), play_events,
+                                    nullptr))
+            follow_music(replay_player_world(now.player));
+    }
+    replay_playback_advance(&now.playback, play_events, nullptr);
+    update_ambience();
+    if (now.choice.attract && (now.playback.at_end || now.playback.desync_tick >= 0))
+        return back;
+    return STATE_REPLAY;
+}
+
+void replay_draw(BITMAP *target)
+{
+    if (!now.player) {
+        draw_background(target);
+        if (!now.choice.attract)
+            draw_message_box(target, now.error, BOX_HINT);
+        return;
+    }
+    draw_world(target, replay_player_world(now.player));
+
+    const replay_playback &pb = now.playback;
+    const int tick = replay_player_tick(now.player);
+    const int length = replay_player_length(now.player);
+    replay_overlay o;
+    o.clock = battle_clock_text(tick, pb.recording_rate);
+    o.length = battle_clock_text(length, pb.recording_rate);
+    o.speed = replay_speed_text(pb.speed);
+    o.paused = pb.paused;
+    o.at_end = pb.at_end;
+    o.progress = length > 0 ? double(tick) / length : 1.0;
+    if (pb.desync_tick >= 0)
+        o.desync = "out of sync at " + battle_clock_text(pb.desync_tick, pb.recording_rate);
+    o.warning = now.warning;
+    o.attract = now.choice.attract;
+    draw_replay_overlay(target, o);
+}
+
+}  // namespace
+
+void replay_state(state *s)
+{
+    s->id = replay_id;
+    s->init = replay_init;
+    s->deinit = replay_deinit;
+    s->logic = replay_logic;
+    s->draw = replay_draw;
+}
+
+void play_replay_at_start(const char *path)
+{
+    choose_replay(path, STATE_MAIN_MENU, false);
+    start_with_replay = true;
+    // Called after the states were registered: start there all the same.
+    if (state_count > 0) {
+        const int slot = find_state_slot(STATE_REPLAY);
+        if (slot >= 0)
+            current_state = slot;
+    }
+}
+
+bool replay_requested_at_start()
+{
+    return start_with_replay;
+}
