@@ -13,7 +13,9 @@
 #include "battle/battle_tick.h"
 #include "battle/world_setup.h"
 #include "core/data_objects.h"
+#include "core/settings.h"
 #include "core/state.h"
+#include "display/palette.h"
 #include "display/progress_bar.h"
 #include "display/stars.h"
 #include "input/controller.h"
@@ -24,6 +26,17 @@ namespace {
 // Set by the command line for the next New Game; consumed by it.
 bool seed_given = false;
 unsigned given_seed = 0;
+
+constexpr int CONTROLS_CARD_SECONDS = 6;
+int card_ticks_left = 0;  // the controls card's ticks to go over the battle
+
+bool any_held(const controller *c)
+{
+    for (int i = 0; i < INPUT_COUNT; i++)
+        if (c->held.held[i])
+            return true;
+    return false;
+}
 
 SAMPLE *ambience()
 {
@@ -36,6 +49,11 @@ int tune_of(int battle_tune)
 }
 
 }  // namespace
+
+int controls_card_ticks_left()
+{
+    return card_ticks_left;
+}
 
 void give_next_battle_seed(unsigned seed)
 {
@@ -63,6 +81,7 @@ void play_battle_events(const world *w)
 
 void new_game_init()
 {
+    apply_colour_adjustment();  // the menus may have shown a readable stand-in
     music_stop();
     world_free();
 
@@ -80,10 +99,13 @@ void new_game_init()
     music_play(TUNE_BATTLE);
     game_running = 1;
     game_state_id = STATE_NEW_GAME;
+    card_ticks_left = CONTROLS_CARD_SECONDS * settings.logic_framerate;
 }
 
 void continue_game_init()
 {
+    card_ticks_left = 0;
+    apply_colour_adjustment();
     start_game_ambience();
     music_play(TUNE_BATTLE);
     game_state_id = STATE_CONTINUE_GAME;
@@ -107,6 +129,8 @@ int game_logic()
         game_running = 0;
     battle_tick(w, c && w->game_over == GAME_RUNNING ? &c->held : nullptr);
     play_battle_events(w);
+    if (card_ticks_left > 0)
+        card_ticks_left = c && any_held(c) ? 0 : card_ticks_left - 1;
 
     if (key[KEY_ESC])
         return STATE_MAIN_MENU;
