@@ -31,7 +31,9 @@ inline const std::vector<std::string> &settings_save_order()
         "GFX/hue",                "GFX/saturation",           "GFX/brightness",
         "GFX/contrast",           "TIMING/logic_framerate",   "TIMING/max_frame_skip",
         "TIMING/limit_framerate", "TIMING/display_framerate", "TIMING/reduce_cpu_usage",
-        "SOUND/sound_volume",     "SOUND/music_volume",       "CONTROLS/controller_id",
+        "TIMING/game_speed",      "SOUND/sound_volume",       "SOUND/music_volume",
+        "CONTROLS/controller_id", "HELP/controls_card",       "HELP/hit_marks",
+        "HELP/end_figures",
     };
     return order;
 }

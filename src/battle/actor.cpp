@@ -50,10 +50,14 @@ void fire(actor *a, world *w)
         w->bullet_count++;
         a->angle -= DOUBLE_SHOT_HALF_ANGLE;
         a->ammo[DOUBLE_SHOT_WEAPON] -= 2;
+        if (a->index == 0)
+            w->figures.shots_fired += 2;
     } else {
         spawn_bullet(&w->bullets[w->bullet_count], a->weapon, w, a->index);
         w->bullet_count++;
         a->ammo[a->weapon]--;
+        if (a->index == 0)
+            w->figures.shots_fired++;
     }
     sound_from(a, w, OBJ_SND_FIRE + a->weapon, FIRE_PITCH);
     a->fire_cooldown = weapon_cooldown_ticks(a->weapon, settings.logic_framerate);

@@ -45,6 +45,8 @@ void run_effects(world *w)
 void battle_tick(world *w, const input_set *player)
 {
     battle_events_clear(&w->events);
+    if (w->game_over == GAME_RUNNING)
+        w->figures.survived_ticks++;
     if (player && w->game_over == GAME_RUNNING)
         actor_update(&w->actors[0], player, w);
     camera_follow(w->camera, w);
@@ -55,4 +57,5 @@ void battle_tick(world *w, const input_set *player)
         update_pickup(&w->pickups[i], w);
     run_bullets(w);
     run_effects(w);
+    w->figures.tick++;
 }

@@ -19,17 +19,53 @@ constexpr float MUZZLE = 10.0f;     // px ahead of the shooter's centre
 constexpr float HIT_RANGE2 = 64.0f;  // 8 px
 constexpr int EXPLOSION_PITCH = -100;
 
+// The figures of the player's screen after a victim lost `lost` health and armour to `b`.
+// Nothing here is read by a rule.
+void count_damage(world *w, const actor *victim, const bullet *b, int lost)
+{
+    if (victim->index != 0 || lost <= 0)
+        return;
+    battle_figures &f = w->figures;
+    f.damage_taken += lost;
+    f.hits_taken++;
+    f.last_hit_tick = f.tick;
+    f.last_hit_owner = b->owner;
+    f.shooter_x = w->actors[b->owner].x;
+    f.shooter_y = w->actors[b->owner].y;
+}
+
+// Damage and, when it kills, the kill; `hurt_opponent` is set when an opponent lost anything.
+void hit_actor(actor *victim, const bullet *b, world *w, bool &hurt_opponent)
+{
+    const int before = victim->health + victim->armour;
+    const int killed = damage_actor(victim, b);
+    const int lost = before - (victim->health + victim->armour);
+    count_damage(w, victim, b, lost);
+    if (lost > 0 && victim->index != 0)
+        hurt_opponent = true;
+    if (killed)
+        book_kill(victim, b, w);
+}
+
+void count_shot(world *w, const bullet *b, bool hurt_opponent)
+{
+    if (b->owner == 0 && hurt_opponent)
+        w->figures.shots_hit++;
+}
+
 // Every living actor in index order, the shooter included, takes its share of the blast.
 void explode(bullet *b, world *w)
 {
     float sx = b->x, sy = b->y;
     world_to_screen(w->camera, w, sx, sy);
     play_sound_in_view(w, OBJ_SND_EXPLOSION, EXPLOSION_PITCH, sx, sy);
+    bool hurt_opponent = false;
     for (int i = 0; i < w->actor_count; i++) {
         actor *a = &w->actors[i];
-        if (a->health > 0 && damage_actor(a, b))
-            book_kill(a, b, w);
+        if (a->health > 0)
+            hit_actor(a, b, w, hurt_opponent);
     }
+    count_shot(w, b, hurt_opponent);
 }
 
 }  // namespace
@@ -90,9 +126,11 @@ int update_bullet(bullet *b, world *w)
         const int hit = find_hit_actor(b, w);
         if (hit != -1) {
             done = 1;
-            actor *victim = &w->actors[hit];
-            if (!weapons[b->kind].explodes && damage_actor(victim, b))
-                book_kill(victim, b, w);
+            if (!weapons[b->kind].explodes) {
+                bool hurt_opponent = false;
+                hit_actor(&w->actors[hit], b, w, hurt_opponent);
+                count_shot(w, b, hurt_opponent);
+            }
         }
     }
     if (b->life != -1) {

@@ -15,7 +15,9 @@
 #include "battle/battle_recording.h"
 #include "battle/world_setup.h"
 #include "core/data_objects.h"
+#include "core/settings.h"
 #include "core/state.h"
+#include "display/palette.h"
 #include "display/progress_bar.h"
 #include "display/stars.h"
 #include "input/controller.h"
@@ -26,6 +28,17 @@ namespace {
 // Set by the command line for the next New Game; consumed by it.
 bool seed_given = false;
 unsigned given_seed = 0;
+
+constexpr int CONTROLS_CARD_SECONDS = 6;
+int card_ticks_left = 0;  // the controls card's ticks to go over the battle
+
+bool any_held(const controller *c)
+{
+    for (int i = 0; i < INPUT_COUNT; i++)
+        if (c->held.held[i])
+            return true;
+    return false;
+}
 
 SAMPLE *ambience()
 {
@@ -38,6 +51,11 @@ int tune_of(int battle_tune)
 }
 
 }  // namespace
+
+int controls_card_ticks_left()
+{
+    return card_ticks_left;
+}
 
 void give_next_battle_seed(unsigned seed)
 {
@@ -65,6 +83,7 @@ void play_battle_events(const world *w)
 
 void new_game_init()
 {
+    apply_colour_adjustment();  // the menus may have shown a readable stand-in
     music_stop();
     save_battle_recording();
     world_free();
@@ -84,10 +103,13 @@ void new_game_init()
     music_play(TUNE_BATTLE);
     game_running = 1;
     game_state_id = STATE_NEW_GAME;
+    card_ticks_left = CONTROLS_CARD_SECONDS * settings.logic_framerate;
 }
 
 void continue_game_init()
 {
+    card_ticks_left = 0;
+    apply_colour_adjustment();
     start_game_ambience();
     music_play(TUNE_BATTLE);
     game_state_id = STATE_CONTINUE_GAME;
@@ -116,6 +138,8 @@ int game_logic()
     battle_tick(w, given);
     record_battle_tick(w, given);
     play_battle_events(w);
+    if (card_ticks_left > 0)
+        card_ticks_left = c && any_held(c) ? 0 : card_ticks_left - 1;
 
     const bool leave = key[KEY_ESC] || (!game_running && c && c->held.held[INPUT_BUTTON_B]);
     if (leave)

@@ -18,3 +18,6 @@ void start_game_ambience();
 void give_next_battle_seed(unsigned seed);
 // Plays the sounds and tune changes of the world's last tick, in order.
 void play_battle_events(const world *w);
+// Ticks the controls card has yet to show over the battle: from a New Game until 6 seconds of
+// battle have passed or the player first holds an input; 0 in a continued battle.
+int controls_card_ticks_left();

@@ -14,6 +14,7 @@ constexpr int REPLAY_INPUT_COUNT = 8;
 constexpr int REPLAY_BUILD_ID_SIZE = 64;    // bytes the build id takes in the file
 constexpr int REPLAY_MAX_SECONDS = 24 * 60 * 60;  // the longest battle a replay may hold
 constexpr int32_t REPLAY_NO_END_TICK = -1;        // end_tick of a battle still running
+constexpr uint32_t REPLAY_FULL_SPEED = 100;       // game_speed of a battle at normal speed
 
 // Who steered the player: its recorded inputs, or the opponents' routine (nothing stored).
 enum class replay_pilot : uint8_t { player = 0, opponents = 1 };
@@ -32,6 +33,9 @@ struct replay_header {
     uint32_t kills = 0;
     int64_t recorded_at = 0;      // unix seconds; shown to the player, never read by the battle
     uint64_t final_checksum = 0;  // after the last recorded tick
+    // The player's game speed: the tick clock ran at this percentage of real time. It never
+    // changes the battle (the ticks are the same); a list shows which battles were slowed.
+    uint32_t game_speed = REPLAY_FULL_SPEED;  // 1..REPLAY_FULL_SPEED
 };
 
 struct replay {

@@ -22,7 +22,8 @@ constexpr char TRAILER_MAGIC[4] = {'K', 'E', 'N', 'D'};
 constexpr size_t AT_VERSION = 8, AT_HEADER_SIZE = 10, AT_RULES = 12, AT_BUILD_ID = 16,
                  AT_DATA_HASH = 80, AT_SEED = 88, AT_FRAMERATE = 92, AT_TICKS = 96,
                  AT_END_TICK = 100, AT_PILOT = 104, AT_RESULT = 105, AT_RESERVED = 106,
-                 AT_KILLS = 108, AT_RECORDED_AT = 112, AT_FINAL_CHECKSUM = 120, AT_HEADER_CRC = 128;
+                 AT_KILLS = 108, AT_RECORDED_AT = 112, AT_FINAL_CHECKSUM = 120, AT_GAME_SPEED = 128,
+                 AT_HEADER_CRC = 132;
 static_assert(AT_HEADER_CRC + 4 == REPLAY_HEADER_SIZE, "the header ends with its CRC");
 static_assert(AT_DATA_HASH - AT_BUILD_ID == REPLAY_BUILD_ID_SIZE, "the build id fills its field");
 
@@ -82,6 +83,8 @@ const char *impossible_values(const replay_header &h)
         return "an unknown result";
     if (h.logic_framerate < 1 || h.logic_framerate > MAX_LOGIC_FRAMERATE)
         return "a tick rate out of range";
+    if (h.game_speed < 1 || h.game_speed > REPLAY_FULL_SPEED)
+        return "a game speed out of range";
     if ((h.result == replay_result::running) != (h.end_tick == REPLAY_NO_END_TICK))
         return "an end tick that does not match the result";
     if (h.end_tick != REPLAY_NO_END_TICK &&
@@ -145,6 +148,7 @@ header_read read_header(const std::string &head, uint64_t file_size, replay_head
     h.kills = static_cast<uint32_t>(get(head, AT_KILLS, 4));
     h.recorded_at = static_cast<int64_t>(get(head, AT_RECORDED_AT, 8));
     h.final_checksum = get(head, AT_FINAL_CHECKSUM, 8);
+    h.game_speed = static_cast<uint32_t>(get(head, AT_GAME_SPEED, 4));
 
     if (const char *why = impossible_values(h))
         return fail(replay_status::damaged,
@@ -246,6 +250,7 @@ bool write_replay_bytes(const replay &r, std::string &bytes)
     put(out, h.kills, 4);
     put(out, static_cast<uint64_t>(h.recorded_at), 8);
     put(out, h.final_checksum, 8);
+    put(out, h.game_speed, 4);
     put(out, crc_of(out, 0, out.size()), 4);
 
     size_t tick = 0;

@@ -9,7 +9,7 @@
 #include "core/replay.h"
 
 constexpr uint16_t REPLAY_FORMAT_VERSION = 1;
-constexpr size_t REPLAY_HEADER_SIZE = 132;
+constexpr size_t REPLAY_HEADER_SIZE = 136;
 constexpr size_t REPLAY_TRAILER_SIZE = 12;
 
 enum class replay_status {

@@ -3,6 +3,7 @@
 
 #include <allegro.h>
 
+#include "core/game_speed.h"
 #include "core/regular_file.h"
 #include "core/write_all.h"
 
@@ -41,6 +42,10 @@ constexpr setting_key setting_keys[] = {
     {"SOUND", "sound_volume", &game_settings::sound_volume, 5},
     {"SOUND", "music_volume", &game_settings::music_volume, 5},
     {"CONTROLS", "controller_id", &game_settings::controller_id, 0},
+    {"TIMING", "game_speed", &game_settings::game_speed, 100},
+    {"HELP", "controls_card", &game_settings::controls_card, 1},
+    {"HELP", "hit_marks", &game_settings::hit_marks, 1},
+    {"HELP", "end_figures", &game_settings::end_figures, 1},
 };
 
 static_assert(sizeof setting_keys / sizeof setting_keys[0] == sizeof(game_settings) / sizeof(int),
@@ -93,6 +98,9 @@ void load_settings(const char *path)
     // keyboard, so that is what the menu shows and what is saved.
     if (settings.controller_id != 0 && settings.controller_id != 1)
         settings.controller_id = 0;
+    // The menu shows only the speeds it offers; a speed of 0 or less would stop the clock.
+    if (game_speed_index(settings.game_speed) < 0)
+        settings.game_speed = defaults.game_speed;
 }
 
 namespace {

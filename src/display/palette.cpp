@@ -12,14 +12,9 @@ int held(int value, int low, int high)
     return value < low ? low : value > high ? high : value;
 }
 
-} // namespace
-
-void build_colour_palette(PALETTE palette)
+// The ramp from brightness up by contrast, both already held to 0..256.
+void build_ramp(PALETTE palette, int hue, int saturation, int brightness, int contrast)
 {
-    const int hue = hue_degrees(settings.hue);
-    const int saturation = held(settings.saturation, 0, 256);
-    const int brightness = held(settings.brightness, 0, 256);
-    const int contrast = held(settings.contrast, 0, 256);
     const float h = static_cast<float>(hue);
     const float s = static_cast<float>(saturation * (1.0 / 256));
     const float base = static_cast<float>(brightness);
@@ -41,6 +36,35 @@ void build_colour_palette(PALETTE palette)
         palette[i].g = 0;
         palette[i].b = 0;
     }
+}
+
+} // namespace
+
+void build_colour_palette(PALETTE palette)
+{
+    build_ramp(palette, hue_degrees(settings.hue), held(settings.saturation, 0, 256),
+               held(settings.brightness, 0, 256), held(settings.contrast, 0, 256));
+}
+
+void build_menu_palette(PALETTE palette)
+{
+    int brightness = held(settings.brightness, 0, 256);
+    int contrast = held(settings.contrast, 0, 256);
+    const int top = brightness + contrast > 255 ? 255 : brightness + contrast;
+    if (top - brightness < MENU_MIN_RAMP) {
+        contrast = MENU_MIN_RAMP;
+        if (brightness > 255 - MENU_MIN_RAMP)
+            brightness = 255 - MENU_MIN_RAMP;
+    }
+    build_ramp(palette, hue_degrees(settings.hue), held(settings.saturation, 0, 256), brightness,
+               contrast);
+}
+
+void apply_menu_palette()
+{
+    PALETTE palette;
+    build_menu_palette(palette);
+    set_palette(palette);
 }
 
 void apply_colour_adjustment()

@@ -35,22 +35,22 @@ void set_vsync(menu_item *item) { settings.vsync = item->value; }
 void set_hue(menu_item *item)
 {
     settings.hue = item->value * HUE_STEP;
-    apply_colour_adjustment();
+    apply_menu_palette();
 }
 void set_saturation(menu_item *item)
 {
     settings.saturation = item->value * LEVEL_STEP;
-    apply_colour_adjustment();
+    apply_menu_palette();
 }
 void set_brightness(menu_item *item)
 {
     settings.brightness = item->value * LEVEL_STEP;
-    apply_colour_adjustment();
+    apply_menu_palette();
 }
 void set_contrast(menu_item *item)
 {
     settings.contrast = item->value * LEVEL_STEP;
-    apply_colour_adjustment();
+    apply_menu_palette();
 }
 
 int gfx_id() { return STATE_GFX_SETTINGS; }

@@ -6,6 +6,7 @@
 #include "audio/sound.h"
 #include "core/data_objects.h"
 #include "display/graphics.h"
+#include "display/palette.h"
 #include "display/stars.h"
 #include "menu/ticker.h"
 
@@ -77,6 +78,8 @@ void draw_text(BITMAP *target, FONT *f, int x, int y, int colour, int align, con
 
 void menu_init(menu_item *items)
 {
+    // Whatever the colour settings, a menu can be read: a flat palette is undone here.
+    apply_menu_palette();
     set_keyboard_rate(0, 0);
     clear_keybuf();
     menu_selected = -1;

@@ -4,6 +4,7 @@
 #include "audio/music.h"
 #include "core/paths.h"
 #include "core/regular_file.h"
+#include "core/game_speed.h"
 #include "core/settings.h"
 #include "input/controller.h"
 #include "menu/menu_items.h"
@@ -15,6 +16,8 @@ namespace {
 const char *const percent[] = {"0%%",  "10%%", "20%%", "30%%", "40%%",  "50%%",
                                "60%%", "70%%", "80%%", "90%%", "100%%", nullptr};
 const char *const controller_names[] = {"keyboard", "gamepad", nullptr};
+// The texts of game_speeds, in its order.
+const char *const speed_names[] = {"100%%", "85%%", "70%%", "55%%", nullptr};
 
 constexpr int CONTINUE_ROW = 1;
 constexpr int SOUND_ROW = 1;
@@ -23,6 +26,10 @@ constexpr int CONTROLLER_ROW = 1;
 constexpr int SHOW_FRAMERATE_ROW = 1;
 constexpr int CAP_FRAMERATE_ROW = 2;
 constexpr int CONSERVE_POWER_ROW = 3;
+constexpr int GAME_SPEED_ROW = 4;
+constexpr int CONTROLS_CARD_ROW = 5;
+constexpr int HIT_MARKS_ROW = 6;
+constexpr int END_FIGURES_ROW = 7;
 
 void set_sound_volume(menu_item *item) { settings.sound_volume = item->value; }
 void set_music_volume(menu_item *item) { settings.music_volume = item->value; }
@@ -30,6 +37,19 @@ void set_controller(menu_item *item) { settings.controller_id = item->value; }
 void set_display_framerate(menu_item *item) { settings.display_framerate = item->value; }
 void set_limit_framerate(menu_item *item) { settings.limit_framerate = item->value; }
 void set_reduce_cpu_usage(menu_item *item) { settings.reduce_cpu_usage = item->value; }
+void set_game_speed(menu_item *item) { settings.game_speed = game_speeds[item->value]; }
+void set_controls_card(menu_item *item) { settings.controls_card = item->value; }
+void set_hit_marks(menu_item *item) { settings.hit_marks = item->value; }
+void set_end_figures(menu_item *item) { settings.end_figures = item->value; }
+
+// While a battle is paused the menu opens on "Continue Game", so that a reflex Enter after
+// Escape resumes it instead of throwing it away.
+void select_continue_row()
+{
+    for (menu_item *item = main_menu_items; item->proc; item++)
+        item->flags &= ~MENU_SELECTED;
+    main_menu_items[CONTINUE_ROW].flags |= MENU_SELECTED;
+}
 
 // "Continue Game" is a button only while a game is in progress.
 void switch_continue_row()
@@ -80,6 +100,8 @@ void main_menu_init()
 {
     // The row first: menu_init then finds the selection among what is selectable now.
     switch_continue_row();
+    if (game_running)
+        select_continue_row();
     menu_init(main_menu_items);
     music_play(TUNE_MENU);
     idle_ticks = 0;
@@ -123,6 +145,11 @@ void system_init()
     set_option_value(&system_settings_items[SHOW_FRAMERATE_ROW], settings.display_framerate);
     set_option_value(&system_settings_items[CAP_FRAMERATE_ROW], settings.limit_framerate);
     set_option_value(&system_settings_items[CONSERVE_POWER_ROW], settings.reduce_cpu_usage);
+    const int speed = game_speed_index(settings.game_speed);
+    set_option_value(&system_settings_items[GAME_SPEED_ROW], speed < 0 ? 0 : speed);
+    set_option_value(&system_settings_items[CONTROLS_CARD_ROW], settings.controls_card != 0);
+    set_option_value(&system_settings_items[HIT_MARKS_ROW], settings.hit_marks != 0);
+    set_option_value(&system_settings_items[END_FIGURES_ROW], settings.end_figures != 0);
 }
 int system_logic() { return menu_next_state(menu_logic(system_settings_items), STATE_SYSTEM_SETTINGS, STATE_OPTIONS); }
 void system_draw(BITMAP *target) { menu_draw(target, system_settings_items); }
@@ -171,14 +198,14 @@ menu_item sound_levels_items[] = {
 menu_item setup_controls_items[] = {
     {label_proc, "SETUP CONTROLS", 0, 0, nullptr, nullptr},
     {option_proc, "Controller", SEL, 0, controller_names, set_controller},
-    {binding_proc, "Left", SEL, INPUT_LEFT, nullptr, nullptr},
-    {binding_proc, "Right", SEL, INPUT_RIGHT, nullptr, nullptr},
-    {binding_proc, "Up", SEL, INPUT_UP, nullptr, nullptr},
-    {binding_proc, "Down", SEL, INPUT_DOWN, nullptr, nullptr},
+    {binding_proc, "Left (turn left)", SEL, INPUT_LEFT, nullptr, nullptr},
+    {binding_proc, "Right (turn right)", SEL, INPUT_RIGHT, nullptr, nullptr},
+    {binding_proc, "Up (forward)", SEL, INPUT_UP, nullptr, nullptr},
+    {binding_proc, "Down (backward)", SEL, INPUT_DOWN, nullptr, nullptr},
     {binding_proc, "Strafe Left", SEL, INPUT_STRAFE_LEFT, nullptr, nullptr},
     {binding_proc, "Strafe Right", SEL, INPUT_STRAFE_RIGHT, nullptr, nullptr},
-    {binding_proc, "Button A", SEL, INPUT_BUTTON_A, nullptr, nullptr},
-    {binding_proc, "Button B", SEL, INPUT_BUTTON_B, nullptr, nullptr},
+    {binding_proc, "Button A (fire)", SEL, INPUT_BUTTON_A, nullptr, nullptr},
+    {binding_proc, "Button B (next weapon)", SEL, INPUT_BUTTON_B, nullptr, nullptr},
     {button_proc, "Back", SEL, STATE_OPTIONS, nullptr, nullptr},
     {nullptr, nullptr, 0, 0, nullptr, nullptr},
 };
@@ -188,6 +215,10 @@ menu_item system_settings_items[] = {
     {option_proc, "Show Framerate", SEL, 0, no_yes_options, set_display_framerate},
     {option_proc, "Cap Framerate", SEL, 0, no_yes_options, set_limit_framerate},
     {option_proc, "Conserve Power", SEL, 0, no_yes_options, set_reduce_cpu_usage},
+    {option_proc, "Game Speed", SEL, 0, speed_names, set_game_speed},
+    {option_proc, "Controls Card", SEL, 0, no_yes_options, set_controls_card},
+    {option_proc, "Hit Marks", SEL, 0, no_yes_options, set_hit_marks},
+    {option_proc, "End Figures", SEL, 0, no_yes_options, set_end_figures},
     {button_proc, "Back", SEL, STATE_OPTIONS, nullptr, nullptr},
     {nullptr, nullptr, 0, 0, nullptr, nullptr},
 };

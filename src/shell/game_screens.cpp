@@ -2,7 +2,27 @@
 #include "shell/game_screens.h"
 
 #include "battle/game_states.h"
+#include "core/settings.h"
+#include "input/controller.h"
+#include "view/controls_card.h"
+#include "view/end_figures.h"
 #include "view/game_draw.h"
+#include "view/hit_marks.h"
+#include "world/world.h"
+
+void draw_battle_screen(BITMAP *target)
+{
+    draw_game(target);
+    const world *w = current_world;
+    if (!w)
+        return;
+    if (settings.hit_marks)
+        draw_hit_marks(target, w, settings.logic_framerate);
+    if (settings.end_figures)
+        draw_end_figures(target, w, settings.logic_framerate);
+    if (settings.controls_card && controls_card_ticks_left() > 0)
+        draw_controls_card(target, selected_controller());
+}
 
 namespace {
 
@@ -24,7 +44,7 @@ void new_game_state(state *s)
     s->init = new_game_init;
     s->deinit = game_deinit;
     s->logic = game_logic;
-    s->draw = draw_game;
+    s->draw = draw_battle_screen;
 }
 
 void continue_game_state(state *s)
@@ -33,5 +53,5 @@ void continue_game_state(state *s)
     s->init = continue_game_init;
     s->deinit = game_deinit;
     s->logic = game_logic;
-    s->draw = draw_game;
+    s->draw = draw_battle_screen;
 }

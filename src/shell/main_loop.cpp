@@ -12,6 +12,7 @@
 #include "display/transition.h"
 #include "input/controller.h"
 #include "shell/states.h"
+#include "shell/tick_clock.h"
 
 std::atomic<int> logic_ticks{0};
 std::atomic<int> close_requested{0};
@@ -159,6 +160,8 @@ void main_loop()
             draw_frame();
             frame_counter_frame(fps_counter);
         }
+        // The battle's ticks run at the game speed; a transition and the menus at full speed.
+        keep_tick_clock(active_transition || current_state == -1 ? -1 : states[current_state].id());
         quit = quit || close_requested;
         if (settings.reduce_cpu_usage)
             wait_for_tick();

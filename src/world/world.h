@@ -6,6 +6,7 @@
 
 #include "core/battle_rng.h"
 #include "world/battle_events.h"
+#include "world/battle_figures.h"
 
 struct noise_generator;
 
@@ -99,6 +100,7 @@ struct world {
     unsigned seed;        // the battle's seed: the world is built from it
     battle_rng rng;       // every random draw of the battle, seeded with `seed`
     battle_events events; // what the last tick asked to be heard
+    battle_figures figures;  // for the player's eyes: read by no rule, not in the checksum
 };
 
 constexpr int MAP_SIZE = 2048;

@@ -129,7 +129,7 @@ TEST_F(Tour, FromTheTitleThroughEveryScreenToExit)
     enter("Escape");  // the battle waits in the background
     expect_menu("tour-10-main-menu-during-game.png");
 
-    enter("Down Return");  // Continue Game is a button now
+    enter("Return");  // the menu opens on Continue Game while a battle is paused
     {
         BITMAP *b = shot("tour-11-continued.png");
         ASSERT_NE(b, nullptr);

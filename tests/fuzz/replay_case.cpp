@@ -35,12 +35,12 @@ void reseal_replay(std::string &bytes)
         if (crc_at + 4 <= bytes.size())
             layout::put_le(bytes, crc_at, 4, crc32(bytes.data() + from, crc_at - from));
     };
-    if (bytes.size() < 132)
+    if (bytes.size() < 136)
         return;
-    seal(0, 128);
+    seal(0, 132);
     const uint32_t ticks = layout::le(bytes, 96, 4);
     const bool inputs = layout::le(bytes, 104, 1) == 0;
-    size_t at = 132;
+    size_t at = 136;
     for (uint64_t first = 0; first < ticks && at < bytes.size(); first += 100) {
         const size_t n = inputs ? (ticks - first < 100 ? ticks - first : 100) : 0;
         seal(at, at + 8 + n);

@@ -105,7 +105,7 @@ TEST_F(ScreensTest, ButtonsReturnTheirStates)
         {options_menu_state, options_menu_items, 5, 0},
         {sound_levels_state, sound_levels_items, 3, 3},
         {setup_controls_state, setup_controls_items, 10, 3},
-        {system_settings_state, system_settings_items, 4, 3},
+        {system_settings_state, system_settings_items, 8, 3},
     };
     for (const auto &c : cases) {
         state s = make(c.setup);
@@ -129,13 +129,12 @@ TEST_F(ScreensTest, ContinueGameIsALabelUnlessAGameRuns)
     menu.logic();
     EXPECT_EQ(menu_selected, 2) << "the label is skipped";
 
-    game_running = 1;
+    game_running = 1;  // a battle paused: the menu opens on it, so Enter resumes it
     select_row(main_menu_items, 0);
     menu.init();
     EXPECT_EQ(main_menu_items[1].proc, button_proc);
-    press(KEY_DOWN);
-    menu.logic();
     EXPECT_EQ(menu_selected, 1);
+    EXPECT_FALSE(main_menu_items[0].flags & MENU_SELECTED);
     press(KEY_ENTER, '\r');
     EXPECT_EQ(menu.logic(), 2);
 
@@ -239,6 +238,12 @@ TEST_F(ScreensTest, OptionRowsWriteTheirSettings)
         {system_settings_state, system_settings_items, 1, &settings.display_framerate, 0, KEY_RIGHT, 1},
         {system_settings_state, system_settings_items, 2, &settings.limit_framerate, 1, KEY_LEFT, 0},
         {system_settings_state, system_settings_items, 3, &settings.reduce_cpu_usage, 1, KEY_LEFT, 0},
+        {system_settings_state, system_settings_items, 4, &settings.game_speed, 100, KEY_RIGHT, 85},
+        {system_settings_state, system_settings_items, 4, &settings.game_speed, 70, KEY_RIGHT, 55},
+        {system_settings_state, system_settings_items, 4, &settings.game_speed, 55, KEY_RIGHT, 55},
+        {system_settings_state, system_settings_items, 5, &settings.controls_card, 1, KEY_LEFT, 0},
+        {system_settings_state, system_settings_items, 6, &settings.hit_marks, 1, KEY_LEFT, 0},
+        {system_settings_state, system_settings_items, 7, &settings.end_figures, 0, KEY_RIGHT, 1},
         {gfx_settings_state, gfx_settings_items, GFX_VSYNC, &settings.vsync, 0, KEY_RIGHT, 1},
         {gfx_settings_state, gfx_settings_items, GFX_HUE, &settings.hue, 350, KEY_RIGHT, 360},
         {gfx_settings_state, gfx_settings_items, GFX_SATURATION, &settings.saturation, 96, KEY_LEFT, 80},

@@ -22,11 +22,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Sizes worked out from the layout: a 132-byte header, 8 + 4 bytes per block around its
+// Sizes worked out from the layout: a 136-byte header, 8 + 4 bytes per block around its
 // inputs, a 12-byte trailer.
 uint64_t expected_size(uint64_t ticks, bool inputs)
 {
-    return 132 + (ticks + 99) / 100 * 12 + (inputs ? ticks : 0) + 12;
+    return 136 + (ticks + 99) / 100 * 12 + (inputs ? ticks : 0) + 12;
 }
 
 replay sample(uint32_t ticks, replay_pilot pilot = replay_pilot::player, uint32_t seed = 1)
@@ -73,6 +73,7 @@ void expect_same(const replay &a, const replay &b)
     EXPECT_EQ(a.header.kills, b.header.kills);
     EXPECT_EQ(a.header.recorded_at, b.header.recorded_at);
     EXPECT_EQ(a.header.final_checksum, b.header.final_checksum);
+    EXPECT_EQ(a.header.game_speed, b.header.game_speed);
     EXPECT_EQ(a.inputs, b.inputs);
     EXPECT_EQ(a.checkpoints, b.checkpoints);
 }
@@ -82,7 +83,7 @@ void expect_same(const replay &a, const replay &b)
 std::string with_field(std::string bytes, size_t at, int size, uint32_t value)
 {
     layout::put_le(bytes, at, size, value);
-    layout::put_le(bytes, 128, 4, crc32(bytes.data(), 128));
+    layout::put_le(bytes, 132, 4, crc32(bytes.data(), 132));
     return bytes;
 }
 
@@ -126,12 +127,13 @@ TEST(ReplayFile, InputsPackOneBitEachInOrder)
 // The bytes where docs/replay-format.md puts them, for a battle of one full and one short block.
 TEST(ReplayFile, FieldsLieWhereTheLayoutSays)
 {
-    const replay r = sample(150);
+    replay r = sample(150);
+    r.header.game_speed = 70;
     const std::string b = bytes_of(r);
-    ASSERT_EQ(b.size(), 318u);
+    ASSERT_EQ(b.size(), 322u);
     EXPECT_EQ(b.substr(0, 8), std::string("KREPLAY\x1A", 8));
     EXPECT_EQ(layout::le(b, 8, 2), 1u);      // format version
-    EXPECT_EQ(layout::le(b, 10, 2), 132u);   // header size
+    EXPECT_EQ(layout::le(b, 10, 2), 136u);   // header size
     EXPECT_EQ(layout::le(b, 12, 4), REPLAY_RULES_VERSION);
     EXPECT_EQ(std::string(b.c_str() + 16), r.header.build_id);
     EXPECT_EQ(b.find_first_not_of('\0', 16 + r.header.build_id.size()), 80u);  // padded to 80
@@ -149,19 +151,20 @@ TEST(ReplayFile, FieldsLieWhereTheLayoutSays)
     EXPECT_EQ(layout::le(b, 116, 4), 0u);
     EXPECT_EQ(layout::le(b, 120, 4), static_cast<uint32_t>(r.header.final_checksum));
     EXPECT_EQ(layout::le(b, 124, 4), static_cast<uint32_t>(r.header.final_checksum >> 32));
-    EXPECT_EQ(layout::le(b, 128, 4), crc32(b.data(), 128));
+    EXPECT_EQ(layout::le(b, 128, 4), 70u);  // game speed
+    EXPECT_EQ(layout::le(b, 132, 4), crc32(b.data(), 132));
     // Block 0: checkpoint, 100 inputs, CRC; block 1: checkpoint, 50 inputs, CRC.
-    EXPECT_EQ(layout::le(b, 132, 4), static_cast<uint32_t>(r.checkpoints[0]));
-    EXPECT_EQ(layout::le(b, 136, 4), static_cast<uint32_t>(r.checkpoints[0] >> 32));
-    EXPECT_EQ(b.substr(140, 100), std::string(r.inputs.begin(), r.inputs.begin() + 100));
-    EXPECT_EQ(layout::le(b, 240, 4), crc32(b.data() + 132, 108));
-    EXPECT_EQ(layout::le(b, 244, 4), static_cast<uint32_t>(r.checkpoints[1]));
-    EXPECT_EQ(b.substr(252, 50), std::string(r.inputs.begin() + 100, r.inputs.end()));
-    EXPECT_EQ(layout::le(b, 302, 4), crc32(b.data() + 244, 58));
+    EXPECT_EQ(layout::le(b, 136, 4), static_cast<uint32_t>(r.checkpoints[0]));
+    EXPECT_EQ(layout::le(b, 140, 4), static_cast<uint32_t>(r.checkpoints[0] >> 32));
+    EXPECT_EQ(b.substr(144, 100), std::string(r.inputs.begin(), r.inputs.begin() + 100));
+    EXPECT_EQ(layout::le(b, 244, 4), crc32(b.data() + 136, 108));
+    EXPECT_EQ(layout::le(b, 248, 4), static_cast<uint32_t>(r.checkpoints[1]));
+    EXPECT_EQ(b.substr(256, 50), std::string(r.inputs.begin() + 100, r.inputs.end()));
+    EXPECT_EQ(layout::le(b, 306, 4), crc32(b.data() + 248, 58));
     // Trailer: magic, block count, CRC of everything before it.
-    EXPECT_EQ(b.substr(306, 4), "KEND");
-    EXPECT_EQ(layout::le(b, 310, 4), 2u);
-    EXPECT_EQ(layout::le(b, 314, 4), crc32(b.data(), 314));
+    EXPECT_EQ(b.substr(310, 4), "KEND");
+    EXPECT_EQ(layout::le(b, 314, 4), 2u);
+    EXPECT_EQ(layout::le(b, 318, 4), crc32(b.data(), 318));
 }
 
 TEST(ReplayFile, RecordsComeBackWholeAtEveryLength)
@@ -312,7 +315,7 @@ TEST(ReplayFile, HostileHeadersAreRefusedWithTheirReason)
     const hostile_case cases[] = {
         {"format version 2", with_field(good, 8, 2, 2), replay_status::newer_format, "replay format 2"},
         {"format version 0", with_field(good, 8, 2, 0), replay_status::damaged, "format version"},
-        {"header size 133", with_field(good, 10, 2, 133), replay_status::damaged, "header size"},
+        {"header size 132", with_field(good, 10, 2, 132), replay_status::damaged, "header size"},
         {"rules version 7", with_field(good, 12, 4, 7), replay_status::other_rules,
          "recorded with rules version 7, this game plays rules version 1"},
         {"a control character in the build id", with_field(good, 20, 1, 7), replay_status::damaged, "build id"},
@@ -323,20 +326,22 @@ TEST(ReplayFile, HostileHeadersAreRefusedWithTheirReason)
          "8640001 ticks"},
         {"2^32 - 1 ticks", with_field(good, 96, 4, 0xFFFFFFFFu), replay_status::too_long, "24 hours"},
         {"a day of ticks in a small file", with_field(good, 96, 4, 24 * 3600 * 100),
-         replay_status::truncated, "430 of its 9676944 bytes"},
+         replay_status::truncated, "434 of its 9676948 bytes"},
         {"a tick more than the file holds", with_field(good, 96, 4, 251), replay_status::truncated,
-         "430 of its 431 bytes"},
+         "434 of its 435 bytes"},
         {"a tick fewer than the file holds", with_field(with_field(good, 100, 4, 248), 96, 4, 249),
          replay_status::damaged,
-         "430 bytes where its header says 429"},
+         "434 bytes where its header says 433"},
         {"an end tick past the recording", with_field(good, 100, 4, 250), replay_status::damaged, "end tick"},
         {"end tick -2", with_field(good, 100, 4, 0xFFFFFFFEu), replay_status::damaged, "end tick"},
         {"no end tick for a lost battle", with_field(good, 100, 4, 0xFFFFFFFFu), replay_status::damaged,
          "end tick"},
         {"pilot 2", with_field(good, 104, 1, 2), replay_status::damaged, "pilot"},
+        {"game speed 0", with_field(good, 128, 4, 0), replay_status::damaged, "game speed"},
+        {"game speed 101", with_field(good, 128, 4, 101), replay_status::damaged, "game speed"},
         {"result 3", with_field(good, 105, 1, 3), replay_status::damaged, "result"},
         {"reserved bytes set", with_field(good, 106, 2, 1), replay_status::damaged, "reserved"},
-        {"a byte after the end", good + '\0', replay_status::damaged, "431 bytes where its header says 430"},
+        {"a byte after the end", good + '\0', replay_status::damaged, "435 bytes where its header says 434"},
         {"a settings file", "[GFX]\nfullscreen = 0\n", replay_status::not_a_replay, "not a replay"},
         {"a text file starting like one", "KREPLAY!", replay_status::not_a_replay, "not a replay"},
     };

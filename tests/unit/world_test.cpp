@@ -360,7 +360,7 @@ TEST(GameStates, RecordsShareDeinitLogicAndDraw)
     for (const state *s : {&n, &c}) {
         EXPECT_EQ(s->deinit, &game_deinit);
         EXPECT_EQ(s->logic, &game_logic);
-        EXPECT_EQ(s->draw, &draw_game);
+        EXPECT_EQ(s->draw, &draw_battle_screen);  // draw_game and the switchable help over it
     }
 }
 
