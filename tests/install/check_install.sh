@@ -18,6 +18,7 @@ DESTDIR=$scratch/root "$cmake" --install "$build" --prefix "$prefix" >"$scratch/
 (cd "$scratch/root" && find . -type f | sort) >"$scratch/found"
 sort >"$scratch/expected" <<LIST
 .$prefix/bin/kestrawn
+.$prefix/lib/kestrawn/attract.kreplay
 .$prefix/lib/kestrawn/game.dat
 .$prefix/lib/kestrawn/kestrawn
 .$prefix/lib/kestrawn/music.it
