@@ -41,7 +41,7 @@ std::string directory()
     return replay_directory(config_path);
 }
 
-int row_height()
+int list_row_height()
 {
     return text_height(small_font) + ROW_GAP;
 }
@@ -49,7 +49,7 @@ int row_height()
 int rows_shown(const BITMAP *target)
 {
     const int height = target ? target->h : 200;  // no screen yet: the smallest one
-    const int n = (height - LIST_TOP - LIST_BOTTOM) / row_height();
+    const int n = (height - LIST_TOP - LIST_BOTTOM) / list_row_height();
     return n > 1 ? n : 1;
 }
 
@@ -214,7 +214,7 @@ void list_draw(BITMAP *target)
         const int index = first_shown + i;
         const replay_row row = replay_row_of(entries[index]);
         const int colour = index == selected ? 5 : (row.usable ? 4 : 3);
-        draw_row(target, row, LIST_TOP + i * row_height(), colour);
+        draw_row(target, row, LIST_TOP + i * list_row_height(), colour);
     }
 
     const int status_y = target->h - LIST_BOTTOM + 5;

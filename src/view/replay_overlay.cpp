@@ -10,7 +10,7 @@ namespace {
 constexpr int SHADOW = 0;
 constexpr int TEXT = 5;
 constexpr int DIM = 3;
-constexpr int MARGIN = 3;
+constexpr int OVERLAY_MARGIN = 3;
 constexpr int BAR_HEIGHT = 3;
 constexpr int BAR_RIGHT_GAP = 70;  // the minimap's width and a little room
 constexpr const char *ATTRACT_TEXT = "Press a key";
@@ -42,7 +42,7 @@ void draw_replay_overlay(BITMAP *target, const replay_overlay &o)
 {
     const int fh = text_height(small_font);
     if (o.attract) {
-        text(target, VIEW_W / 2, VIEW_H - fh - 2 * MARGIN, TEXT, ATTRACT_TEXT, true);
+        text(target, VIEW_W / 2, VIEW_H - fh - 2 * OVERLAY_MARGIN, TEXT, ATTRACT_TEXT, true);
         return;
     }
 
@@ -51,12 +51,12 @@ void draw_replay_overlay(BITMAP *target, const replay_overlay &o)
         state += "  end";
     else if (o.paused)
         state += "  paused";
-    text(target, MARGIN, MARGIN, TEXT, o.clock + " / " + o.length + "  " + state);
+    text(target, OVERLAY_MARGIN, OVERLAY_MARGIN, TEXT, o.clock + " / " + o.length + "  " + state);
 
     // The bar: the recording's length across the view's width left of the minimap.
-    const int left = MARGIN;
+    const int left = OVERLAY_MARGIN;
     const int right = VIEW_W - BAR_RIGHT_GAP;
-    const int top = MARGIN + fh + 3;
+    const int top = OVERLAY_MARGIN + fh + 3;
     double p = o.progress < 0 ? 0 : (o.progress > 1 ? 1 : o.progress);
     rectfill(target, left, top, right, top + BAR_HEIGHT, SHADOW);
     const int filled = left + static_cast<int>(p * (right - left));
@@ -66,7 +66,7 @@ void draw_replay_overlay(BITMAP *target, const replay_overlay &o)
     rect(target, left, top, right, top + BAR_HEIGHT, DIM);
 
     if (!o.warning.empty())
-        text(target, MARGIN, top + BAR_HEIGHT + 3, DIM, o.warning);
+        text(target, OVERLAY_MARGIN, top + BAR_HEIGHT + 3, DIM, o.warning);
     if (!o.desync.empty())
         draw_box_line(target, VIEW_H / 2 - fh - 24, o.desync);
 }
