@@ -3,12 +3,6 @@
 
 #include <algorithm>
 
-// For _drawing_mode, which putpixel honours: the particles' direct byte writes are only
-// taken in solid mode. Measured in the worst-case frame (every effect slot bursting),
-// putpixel for every particle costs 45 % more instructions for the whole frame, so the
-// direct path stays and with it this internal header.
-#include <allegro/internal/aintern.h>
-
 #include "core/data_objects.h"
 #include "core/settings.h"
 #include "display/graphics.h"
@@ -102,52 +96,6 @@ void draw_pickup(const pickup *p, BITMAP *target, const world *w)
     float sx = p->x, sy = p->y;
     world_to_screen(w->camera, w, sx, sy);
     draw_sprite(target, picture(p->sprite), (int)(sx - PICKUP_CENTRE), (int)(sy - PICKUP_CENTRE));
-}
-
-namespace {
-
-// Bytes may be written straight into the rows: what putpixel does for an 8-bit memory
-// bitmap in solid mode.
-bool plain_8bit(const BITMAP *target)
-{
-    return is_memory_bitmap(const_cast<BITMAP *>(target)) && bitmap_color_depth(const_cast<BITMAP *>(target)) == 8 &&
-           _drawing_mode == DRAW_MODE_SOLID;
-}
-
-}  // namespace
-
-void draw_effect(const effect *e, BITMAP *target, const world *w)
-{
-    const view_transform view(w->camera, w);
-    if (!plain_8bit(target)) {
-        for (int i = 0; i < e->count; i++) {
-            const particle &p = e->particles[i];
-            if (p.life <= 0)
-                continue;
-            float sx = p.x, sy = p.y;
-            view.apply(sx, sy);
-            putpixel(target, (int)sx, (int)sy, p.colour);
-        }
-        return;
-    }
-    // putpixel's clipping; with clipping off the bitmap's own bounds still hold.
-    const int left = target->clip ? target->cl : 0, right = target->clip ? target->cr : target->w;
-    const int top = target->clip ? target->ct : 0, bottom = target->clip ? target->cb : target->h;
-    const unsigned width = right > left ? right - left : 0, height = bottom > top ? bottom - top : 0;
-    unsigned char *const *rows = target->line;
-    unsigned char sink;
-    for (int i = 0; i < e->count; i++) {
-        const particle &p = e->particles[i];
-        if (p.life <= 0)
-            continue;
-        float sx = p.x, sy = p.y;
-        view.apply(sx, sy);
-        const int x = (int)sx, y = (int)sy;
-        // Without branches: particles scatter, so a branch per particle is often mispredicted.
-        const bool inside = (static_cast<unsigned>(x - left) < width) & (static_cast<unsigned>(y - top) < height);
-        unsigned char *pixel = inside ? rows[y] + x : &sink;
-        *pixel = static_cast<unsigned char>(p.colour);
-    }
 }
 
 void draw_world(BITMAP *target, const world *w)

@@ -36,9 +36,10 @@ TEST(ParticleDraw, SamePixelsAsPutpixelOfTheViewTransform)
     };
     const clip clips[] = {{0, 0, 319, 199}, {30, 20, 250, 150}};
 
-    // Particles from a fixed sequence: fractions and whole pixels, far off the view, some dead.
+    // Particles from a fixed sequence: fractions and whole pixels, far off the view, some dead;
+    // an odd count, so that the last one has no partner.
     effect e{};
-    e.count = 20000;
+    e.count = 20001;
     e.particles = static_cast<particle *>(malloc(sizeof(particle) * e.count));
     uint32_t r = 12345;
     auto next = [&r]() { return r = r * 1103515245u + 12345u, (r >> 8) & 0xFFFF; };
