@@ -109,7 +109,7 @@ demo: build
 	@ls demo
 
 format:
-	clang-format -i $$(git ls-files '*.cpp' '*.h')
+	clang-format -i $$(find src tests bench tools -type f \( -name '*.cpp' -o -name '*.h' \))
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
