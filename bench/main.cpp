@@ -16,10 +16,10 @@ namespace {
 constexpr double FRAME_MS = 10.0;
 
 struct budget {
-    const char *name;   // benchmark name as reported
+    const char *name;  // benchmark name as reported
     const char *figure;
-    double target_ms;   // 0: shown without a target
-    bool per_frame;     // runs every tick or frame, so it is also shown as a share of 10 ms
+    double target_ms;  // 0: shown without a target
+    bool per_frame;    // runs every tick or frame, so it is also shown as a share of 10 ms
 };
 
 const budget budgets[] = {
@@ -69,8 +69,8 @@ public:
             if (b.per_frame)
                 std::snprintf(share, sizeof share, "%.2f%%", 100 * m / FRAME_MS);
             if (b.target_ms > 0)
-                std::printf("%-30s %12.4f %12.4f %8.3f %10s %s\n", b.figure, m, b.target_ms, m / b.target_ms,
-                            share, m <= b.target_ms ? "ok" : "OVER");
+                std::printf("%-30s %12.4f %12.4f %8.3f %10s %s\n", b.figure, m, b.target_ms,
+                            m / b.target_ms, share, m <= b.target_ms ? "ok" : "OVER");
             else
                 std::printf("%-30s %12.4f %12s %8s %10s\n", b.figure, m, "-", "-", share);
         }
@@ -86,8 +86,8 @@ public:
         auto floor = median_ms.find("BM_map_byte_pass");
         if (gen != median_ms.end() && floor != median_ms.end() && floor->second > 0) {
             const double multiple = gen->second / floor->second;
-            std::printf("%-30s %12.1fx %11.1fx %8.3f %10s %s\n", "generation / memory floor", multiple, 10.0,
-                        multiple / 10.0, "", multiple <= 10.0 ? "ok" : "OVER");
+            std::printf("%-30s %12.1fx %11.1fx %8.3f %10s %s\n", "generation / memory floor",
+                        multiple, 10.0, multiple / 10.0, "", multiple <= 10.0 ? "ok" : "OVER");
         }
     }
 };
@@ -121,7 +121,8 @@ int main(int argc, char **argv)
         return 1;
     const char *dat = getenv("KESTRAWN_GAME_DAT");
     if (!exists(dat ? dat : KESTRAWN_GAME_DAT))
-        std::fprintf(stderr, "warning: %s missing, stand-in pictures used\n", dat ? dat : KESTRAWN_GAME_DAT);
+        std::fprintf(stderr, "warning: %s missing, stand-in pictures used\n",
+                     dat ? dat : KESTRAWN_GAME_DAT);
     summary_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_summary();

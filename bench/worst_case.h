@@ -63,8 +63,7 @@ inline void make(battle *b)
         bl.owner = 1 + i % (w->actor_count - 1);
     }
     BITMAP *picture = static_cast<BITMAP *>(game_data[OBJ_OPPONENT].dat);
-    for (int i = w->effect_count; i < w->effect_capacity; i++)
-        {
+    for (int i = w->effect_count; i < w->effect_capacity; i++) {
         // Two statements: the order of the draws is fixed, as the arguments' would not be.
         const int x = (int)p.x - 150 + battle_rng_next(&w->rng) % 300;
         const int y = (int)p.y - 150 + battle_rng_next(&w->rng) % 300;
@@ -81,11 +80,13 @@ struct snapshot {
     int bullet_count, effect_count, alive_count;
 
     explicit snapshot(const world *w)
-        : actors(w->actors, w->actors + w->actor_count), bullets(w->bullets, w->bullets + w->bullet_capacity),
-          bullet_count(w->bullet_count), effect_count(w->effect_count), alive_count(w->alive_count)
+        : actors(w->actors, w->actors + w->actor_count),
+          bullets(w->bullets, w->bullets + w->bullet_capacity), bullet_count(w->bullet_count),
+          effect_count(w->effect_count), alive_count(w->alive_count)
     {
         for (int i = 0; i < w->effect_count; i++)
-            particles.emplace_back(w->effects[i].particles, w->effects[i].particles + w->effects[i].count);
+            particles.emplace_back(w->effects[i].particles,
+                                   w->effects[i].particles + w->effects[i].count);
     }
     void restore(world *w) const
     {

@@ -52,8 +52,14 @@ inline void put(std::string &b, const field &f, uint32_t v)
     }
 }
 
-inline void put_le(std::string &b, size_t at, int size, uint32_t v) { put(b, {at, size, false}, v); }
-inline void put_be(std::string &b, size_t at, int size, uint32_t v) { put(b, {at, size, true}, v); }
+inline void put_le(std::string &b, size_t at, int size, uint32_t v)
+{
+    put(b, {at, size, false}, v);
+}
+inline void put_be(std::string &b, size_t at, int size, uint32_t v)
+{
+    put(b, {at, size, true}, v);
+}
 
 inline file_map module_map(const std::string &b)
 {
@@ -159,7 +165,8 @@ inline file_map data_map(const std::string &b)
             add(chunk, 2), add(chunk + 2, 2), add(chunk + 4, 2);
         } else if (kind == "FONT") {
             m.fonts.push_back(chunk);
-            add(chunk, 2), add(chunk + 2, 2), add(chunk + 4, 1), add(chunk + 5, 4), add(chunk + 9, 4);
+            add(chunk, 2), add(chunk + 2, 2), add(chunk + 4, 1), add(chunk + 5, 4),
+                add(chunk + 9, 4);
             // The first glyphs' sizes (mono glyphs: a byte per 8 pixels of a line).
             size_t glyph = chunk + 13;
             for (int g = 0; g < 4 && glyph + 4 <= chunk + size; g++) {
@@ -185,8 +192,8 @@ inline file_map data_map(const std::string &b)
 inline file_map replay_map(const std::string &b)
 {
     file_map m;
-    const size_t header_fields[][2] = {{8, 2},  {10, 2},  {12, 4},  {80, 4},  {84, 4},  {88, 4},
-                                       {92, 4}, {96, 4},  {100, 4}, {104, 1}, {105, 1}, {106, 2},
+    const size_t header_fields[][2] = {{8, 2},   {10, 2},  {12, 4},  {80, 4},  {84, 4},  {88, 4},
+                                       {92, 4},  {96, 4},  {100, 4}, {104, 1}, {105, 1}, {106, 2},
                                        {108, 4}, {112, 4}, {116, 4}, {120, 4}, {124, 4}, {128, 4}};
     m.boundaries.push_back(0);
     m.boundaries.push_back(16);  // the build id
@@ -212,4 +219,4 @@ inline file_map replay_map(const std::string &b)
     return m;
 }
 
-} // namespace layout
+}  // namespace layout

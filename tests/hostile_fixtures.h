@@ -50,18 +50,23 @@ inline std::vector<fixture> module_fixtures(const std::string &good)
         {"compressed sample", changed(sample + 0x12, 1, flags | 8), ""},
         {"sample speed just too high", changed(sample + 0x3C, 4, 192001), ""},
         {"sample length 0", changed(sample + 0x30, 4, 0), ""},
-        {"sample longer than the file", changed(sample + 0x30, 4, static_cast<uint32_t>(good.size())), ""},
+        {"sample longer than the file",
+         changed(sample + 0x30, 4, static_cast<uint32_t>(good.size())), ""},
         {"sample data offset outside the file", changed(sample + 0x48, 4, 0xFFFFFF00), ""},
         {"loop end past the sample", changed(looped + 0x38, 4, loop_length + 1), ""},
         {"empty loop", changed(looped + 0x34, 4, layout::le(good, looped + 0x38, 4)), ""},
-        {"sample header outside the file", changed(192 + layout::le(good, 0x20, 2), 4, static_cast<uint32_t>(good.size() - 40)), ""},
-        {"sample header overlaps a pattern", changed(192 + layout::le(good, 0x20, 2), 4, static_cast<uint32_t>(pattern)), ""},
+        {"sample header outside the file",
+         changed(192 + layout::le(good, 0x20, 2), 4, static_cast<uint32_t>(good.size() - 40)), ""},
+        {"sample header overlaps a pattern",
+         changed(192 + layout::le(good, 0x20, 2), 4, static_cast<uint32_t>(pattern)), ""},
         {"no sample header magic", changed(sample, 4, 0), ""},
         {"pattern of 0 rows", changed(pattern + 2, 2, 0), ""},
         {"pattern of 201 rows", changed(pattern + 2, 2, 201), ""},
         {"pattern one row longer than its data", changed(pattern + 2, 2, rows + 1), ""},
         {"pattern data beyond the file", changed(map.patterns.back(), 2, 0xFFFF), ""},
-        {"pattern offset outside the file", changed(192 + layout::le(good, 0x20, 2) + 4 * map.sample_headers.size(), 4, 0x7FFFFFFF), ""},
+        {"pattern offset outside the file",
+         changed(192 + layout::le(good, 0x20, 2) + 4 * map.sample_headers.size(), 4, 0x7FFFFFFF),
+         ""},
         {"no order count", changed(0x20, 2, 0), ""},
         {"order count past the file", changed(0x20, 2, 0xFFFF), ""},
         {"no samples", changed(0x24, 2, 0), ""},
@@ -83,7 +88,8 @@ inline std::vector<fixture> data_fixtures(const std::string &good)
 {
     using layout::put_be;
     const layout::file_map map = layout::data_map(good);
-    const size_t bitmap = map.bitmaps[0], stars = map.bitmaps[9], font = map.fonts[0], sound = map.samples[0];
+    const size_t bitmap = map.bitmaps[0], stars = map.bitmaps[9], font = map.fonts[0],
+                 sound = map.samples[0];
     const auto changed = [&](std::initializer_list<std::pair<size_t, uint32_t>> words, int size) {
         std::string b = good;
         for (const auto &[at, v] : words)
@@ -114,9 +120,11 @@ inline std::vector<fixture> data_fixtures(const std::string &good)
     packed.resize(packed.size() / 2);
     return {
         {"picture of an unknown depth", changed({{bitmap, 7}}, 2), "crashed"},
-        {"picture whose size overflows int", changed({{bitmap, 32}, {bitmap + 2, 0x7FFF}, {bitmap + 4, 0x7FFF}}, 2), "crashed"},
+        {"picture whose size overflows int",
+         changed({{bitmap, 32}, {bitmap + 2, 0x7FFF}, {bitmap + 4, 0x7FFF}}, 2), "crashed"},
         {"font of no ranges", changed({{font + 2, 0}}, 2), "crashed"},
-        {"nested packed data file cut short", nested(packed, -static_cast<int32_t>(inner.size())), "crashed"},
+        {"nested packed data file cut short", nested(packed, -static_cast<int32_t>(inner.size())),
+         "crashed"},
         {"star pattern 0 pixels wide", changed({{stars + 2, 0}}, 2), "crashed"},
         {"sample of 2^31 samples", changed({{sound + 4, 0x80000000}}, 4), "crashed"},
         {"picture of 32 bits", changed({{bitmap, 32}}, 2), ""},
@@ -133,11 +141,17 @@ inline std::vector<fixture> data_fixtures(const std::string &good)
         {"stereo sample", changed({{sound, 0xFFF0}}, 2), ""},
         {"sample of 0 samples", changed({{sound + 4, 0}}, 4), ""},
         {"sample at 0 Hz", changed({{sound + 2, 0}}, 2), ""},
-        {"sample longer than its chunk", changed({{sound + 4, layout::be(good, sound + 4, 4) + 1}}, 4), ""},
-        {"packed object", changed({{bitmap - 4, static_cast<uint32_t>(-static_cast<int32_t>(layout::be(good, bitmap - 4, 4)))}}, 4), ""},
-        {"nested data file holding a bad picture", nested(bad_inner, static_cast<int32_t>(bad_inner.size())), ""},
+        {"sample longer than its chunk",
+         changed({{sound + 4, layout::be(good, sound + 4, 4) + 1}}, 4), ""},
+        {"packed object",
+         changed({{bitmap - 4,
+                   static_cast<uint32_t>(-static_cast<int32_t>(layout::be(good, bitmap - 4, 4)))}},
+                 4),
+         ""},
+        {"nested data file holding a bad picture",
+         nested(bad_inner, static_cast<int32_t>(bad_inner.size())), ""},
         {"palette object", changed({{bitmap - 12, 0x50414C20}}, 4), ""},
     };
 }
 
-} // namespace hostile
+}  // namespace hostile

@@ -11,8 +11,16 @@ namespace {
 struct bytes {
     std::string b;
     void u8(int v) { b.push_back(static_cast<char>(v & 0xFF)); }
-    void u16(uint32_t v) { u8(v & 0xFF); u8(v >> 8); }
-    void u32(uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); }
+    void u16(uint32_t v)
+    {
+        u8(v & 0xFF);
+        u8(v >> 8);
+    }
+    void u32(uint32_t v)
+    {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    }
     void text(const std::string &s, size_t n)
     {
         for (size_t i = 0; i < n; i++)
@@ -43,7 +51,8 @@ struct bit_writer {
     }
 };
 
-// Every delta at the widest width, which needs no width changes: a valid stream, if not a small one.
+// Every delta at the widest width, which needs no width changes: a valid stream, if not a small
+// one.
 std::string compress(const sample &s)
 {
     const size_t block = s.bits16 ? 0x4000 : 0x8000;
@@ -134,7 +143,8 @@ void write_instrument(bytes &o, const instrument &in)
 std::string packed_rows(const pattern &p)
 {
     bytes o;
-    int last_mask[64], last_note[64], last_sample[64], last_volume[64], last_command[64], last_value[64];
+    int last_mask[64], last_note[64], last_sample[64], last_volume[64], last_command[64],
+        last_value[64];
     std::fill(std::begin(last_mask), std::end(last_mask), -1);
     std::fill(std::begin(last_note), std::end(last_note), -1);
     std::fill(std::begin(last_sample), std::end(last_sample), -1);
@@ -154,7 +164,8 @@ std::string packed_rows(const pattern &p)
             if (e.volume >= 0)
                 mask |= repeat && e.volume == last_volume[c] ? 64 : 4;
             if (e.command >= 0)
-                mask |= repeat && e.command == last_command[c] && e.value == last_value[c] ? 128 : 8;
+                mask |=
+                    repeat && e.command == last_command[c] && e.value == last_value[c] ? 128 : 8;
             if (mask == 0)
                 continue;
             if (repeat && mask == last_mask[c]) {
@@ -180,7 +191,7 @@ std::string packed_rows(const pattern &p)
     return o.b;
 }
 
-} // namespace
+}  // namespace
 
 instrument::instrument()
 {
@@ -210,8 +221,8 @@ std::string write(const module &m)
     o.u16(m.created_with);
     o.u16(m.compatible_with);
     o.u16(m.flags);
-    const int special = (m.special & ~3) | (m.message.empty() ? 0 : 1) | (m.edit_history.empty() ? 0 : 2) |
-                        (m.midi_config ? 8 : 0);
+    const int special = (m.special & ~3) | (m.message.empty() ? 0 : 1) |
+                        (m.edit_history.empty() ? 0 : 2) | (m.midi_config ? 8 : 0);
     o.u16(special);
     o.u8(m.global_volume);
     o.u8(m.mix_volume);
@@ -307,7 +318,10 @@ std::string write(const module &m)
 
 size_t sample_header_offset(const std::string &bytes, int index)
 {
-    const auto u16 = [&](size_t at) { return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8; };
+    const auto u16 = [&](size_t at) {
+        return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                           << 8;
+    };
     const size_t at = 192 + u16(0x20) + 4 * (u16(0x22) + index);
     return u16(at) | static_cast<size_t>(u16(at + 2)) << 16;
 }
@@ -338,7 +352,7 @@ module basic(int channels, int rows)
     return m;
 }
 
-} // namespace maker
+}  // namespace maker
 
 namespace maker {
 
@@ -384,7 +398,8 @@ std::vector<std::pair<std::string, module>> tracker_modules()
     b.samples[0].compressed = true;
     b.orders = {0, 1, 255};
     b.patterns.resize(2);
-    const int effects[][2] = {{19, 0x80}, {13, 0x30}, {17, 0x04}, {15, 0x01}, {19, 0x31}, {13, 0x40}};
+    const int effects[][2] = {{19, 0x80}, {13, 0x30}, {17, 0x04},
+                              {15, 0x01}, {19, 0x31}, {13, 0x40}};
     for (size_t i = 0; i < b.patterns[0].events.size(); i++) {
         event &e = b.patterns[0].events[i];
         e.command = effects[i % 6][0];
@@ -406,4 +421,4 @@ std::vector<std::pair<std::string, module>> tracker_modules()
     return kinds;
 }
 
-} // namespace maker
+}  // namespace maker

@@ -28,10 +28,11 @@ struct pattern {
 };
 
 struct sample {
-    std::vector<int16_t> pcm;  // 16-bit values; 8-bit samples keep the high byte; none: an empty slot
+    std::vector<int16_t>
+        pcm;  // 16-bit values; 8-bit samples keep the high byte; none: an empty slot
     bool bits16 = true;
     bool compressed = false;
-    bool it215 = false;  // double-delta compression
+    bool it215 = false;       // double-delta compression
     unsigned loop_flags = 0;  // 16 loop, 32 sustain, 64 ping-pong loop, 128 ping-pong sustain
     uint32_t loop_begin = 0, loop_end = 0, sustain_begin = 0, sustain_end = 0;
     uint32_t c5_speed = 22050;
@@ -40,7 +41,7 @@ struct sample {
 };
 
 struct envelope {
-    int flags = 0;  // 1 on, 2 loop, 4 sustain loop, (pitch) 128 filter
+    int flags = 0;                           // 1 on, 2 loop, 4 sustain loop, (pitch) 128 filter
     std::vector<std::pair<int, int>> nodes;  // value, tick
     int loop_begin = 0, loop_end = 0, sustain_begin = 0, sustain_end = 0;
 };
@@ -54,15 +55,15 @@ struct instrument {
 };
 
 struct module {
-    int flags = 1 | 8;   // stereo, linear slides (4: instruments)
-    int special = 4;     // row highlight
+    int flags = 1 | 8;  // stereo, linear slides (4: instruments)
+    int special = 4;    // row highlight
     int created_with = 0x0214, compatible_with = 0x0214;
     int global_volume = 128, mix_volume = 48, speed = 6, tempo = 125, separation = 128;
     std::array<int, 64> channel_pan{}, channel_volume{};
-    std::string message;                  // written with special bit 0
+    std::string message;                               // written with special bit 0
     std::vector<std::array<uint8_t, 8>> edit_history;  // written with special bit 1
-    bool midi_config = false;             // special bit 3: the 4896-byte macro block
-    std::vector<int> orders;              // as written; add 255 yourself
+    bool midi_config = false;                          // special bit 3: the 4896-byte macro block
+    std::vector<int> orders;                           // as written; add 255 yourself
     std::vector<instrument> instruments;
     std::vector<sample> samples;
     std::vector<pattern> patterns;
@@ -84,4 +85,4 @@ std::vector<std::pair<std::string, module>> tracker_modules();
 // A random module from valid parts: sizes kept small so that a case loads in milliseconds.
 module random_module(std::mt19937 &random);
 
-} // namespace maker
+}  // namespace maker

@@ -19,7 +19,9 @@ bool chance(std::mt19937 &random, int percent)
 void random_loop(std::mt19937 &random, uint32_t length, uint32_t &begin, uint32_t &end)
 {
     begin = static_cast<uint32_t>(pick(random, 0, static_cast<int>(length) - 1));
-    end = chance(random, 30) ? begin + 1 : static_cast<uint32_t>(pick(random, static_cast<int>(begin) + 1, static_cast<int>(length)));
+    end = chance(random, 30) ? begin + 1
+                             : static_cast<uint32_t>(pick(random, static_cast<int>(begin) + 1,
+                                                          static_cast<int>(length)));
 }
 
 sample random_sample(std::mt19937 &random)
@@ -29,7 +31,8 @@ sample random_sample(std::mt19937 &random)
     const int kind = pick(random, 0, 2);  // noise, square, silence
     for (int i = 0; i < length; i++)
         s.pcm.push_back(static_cast<int16_t>(kind == 0 ? static_cast<int>(random() % 65536) - 32768
-                                             : kind == 1 ? ((i / 8) % 2 ? 20000 : -20000) : 0));
+                                             : kind == 1 ? ((i / 8) % 2 ? 20000 : -20000)
+                                                         : 0));
     s.bits16 = chance(random, 50);
     s.compressed = chance(random, 25);
     s.it215 = chance(random, 50);
@@ -42,12 +45,14 @@ sample random_sample(std::mt19937 &random)
         random_loop(random, length, s.sustain_begin, s.sustain_end);
     }
     const uint32_t speeds[] = {1000, 8363, 22050, 44100, 96000, 192000};
-    s.c5_speed = chance(random, 50) ? speeds[pick(random, 0, 5)] : static_cast<uint32_t>(pick(random, 1000, 192000));
+    s.c5_speed = chance(random, 50) ? speeds[pick(random, 0, 5)]
+                                    : static_cast<uint32_t>(pick(random, 1000, 192000));
     s.volume = pick(random, 0, 64);
     s.global_volume = pick(random, 0, 64);
     s.pan = pick(random, 0, 64) | (chance(random, 50) ? 128 : 0);
     if (chance(random, 30))
-        s.vibrato = {pick(random, 0, 64), pick(random, 0, 64), pick(random, 0, 255), pick(random, 0, 3)};
+        s.vibrato = {pick(random, 0, 64), pick(random, 0, 64), pick(random, 0, 255),
+                     pick(random, 0, 3)};
     return s;
 }
 
@@ -133,7 +138,7 @@ pattern random_pattern(std::mt19937 &random, int channels, int numbers)
     return p;
 }
 
-} // namespace
+}  // namespace
 
 module random_module(std::mt19937 &random)
 {
@@ -181,10 +186,11 @@ module random_module(std::mt19937 &random)
         m.patterns.push_back(random_pattern(random, channels, numbers));
     const int orders = pick(random, 1, 16);
     for (int i = 0; i < orders; i++)
-        m.orders.push_back(chance(random, 85) ? pick(random, 0, patterns - 1) : (chance(random, 50) ? 254 : 255));
+        m.orders.push_back(chance(random, 85) ? pick(random, 0, patterns - 1)
+                                              : (chance(random, 50) ? 254 : 255));
     if (chance(random, 80))
         m.orders.push_back(255);
     return m;
 }
 
-} // namespace maker
+}  // namespace maker

@@ -33,7 +33,7 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -68,7 +68,10 @@ int main(int argc, char **argv)
         battle_end(&b);
         outcomes.push_back(o);
         std::printf("%4d  %7.1f  %-7s  %5d\n", seed, o.seconds,
-                    o.result == 1 ? "lost" : o.result == 2 ? "won" : "running", o.kills);
+                    o.result == 1   ? "lost"
+                    : o.result == 2 ? "won"
+                                    : "running",
+                    o.kills);
     }
 
     std::vector<double> survived, kills;
@@ -81,9 +84,10 @@ int main(int argc, char **argv)
     }
     std::printf("%d battles: %d lost, %d won, %d still running after %d minutes\n", seeds, lost,
                 won, seeds - lost - won, minutes);
-    std::printf("median time survived: %.1f s (shortest %.1f s, longest %.1f s); median kills %.1f of 64\n",
-                median(survived), *std::min_element(survived.begin(), survived.end()),
-                *std::max_element(survived.begin(), survived.end()), median(kills));
+    std::printf(
+        "median time survived: %.1f s (shortest %.1f s, longest %.1f s); median kills %.1f of 64\n",
+        median(survived), *std::min_element(survived.begin(), survived.end()),
+        *std::max_element(survived.begin(), survived.end()), median(kills));
     battle_free_data(game_data);
     return 0;
 }

@@ -25,7 +25,7 @@ constexpr int IMPLIED_PATTERN_ROWS = 64;  // a pattern at offset 0
 
 constexpr int ORDER_SKIP = 254;
 constexpr int ORDER_END = 255;
-constexpr int NOTES = 120;  // 0..119, C-5 is 60
+constexpr int NOTES = 120;      // 0..119, C-5 is 60
 constexpr int NOTE_FADE = 246;  // 246..253: fade, as trackers write it
 constexpr int NOTE_CUT = 254;
 constexpr int NOTE_OFF = 255;
@@ -36,12 +36,13 @@ constexpr int MAX_VOLUME = 64;          // sample, channel and volume-column vol
 constexpr int MAX_GLOBAL_VOLUME = 128;  // song and instrument
 constexpr int MAX_PAN = 64;
 constexpr int SURROUND_PAN = 100;
-constexpr int PAN_DISABLED = 128;      // a channel's pan with this bit: channel off
+constexpr int PAN_DISABLED = 128;  // a channel's pan with this bit: channel off
 constexpr int ENVELOPE_NODES = 25;
 
 // Sample flags and conversion flags.
 constexpr unsigned SAMPLE_PRESENT = 1, SAMPLE_16BIT = 2, SAMPLE_STEREO = 4, SAMPLE_COMPRESSED = 8,
-                   SAMPLE_LOOP = 16, SAMPLE_SUSTAIN = 32, SAMPLE_PING_PONG = 64, SAMPLE_PING_PONG_SUSTAIN = 128;
+                   SAMPLE_LOOP = 16, SAMPLE_SUSTAIN = 32, SAMPLE_PING_PONG = 64,
+                   SAMPLE_PING_PONG_SUSTAIN = 128;
 constexpr unsigned CONVERT_SIGNED = 1, CONVERT_IT215 = 4;
 // Compressed sample data comes in blocks of at most this many samples, each after its size.
 constexpr uint32_t COMPRESSED_BLOCK_8BIT = 0x8000, COMPRESSED_BLOCK_16BIT = 0x4000;
@@ -49,4 +50,4 @@ constexpr uint32_t COMPRESSED_BLOCK_8BIT = 0x8000, COMPRESSED_BLOCK_16BIT = 0x40
 constexpr unsigned SONG_INSTRUMENTS = 4, SONG_WANTS_MACROS = 128;
 constexpr unsigned SPECIAL_MESSAGE = 1, SPECIAL_EDIT_HISTORY = 2, SPECIAL_MACROS = 8;
 
-} // namespace it
+}  // namespace it

@@ -23,7 +23,10 @@ struct module_bytes {
     unsigned u8(size_t at) const { return static_cast<unsigned char>(bytes[at]); }
     unsigned u16(size_t at) const { return u8(at) | u8(at + 1) << 8; }
     uint32_t u32(size_t at) const { return u16(at) | uint32_t(u16(at + 2)) << 16; }
-    bool holds(uint64_t at, uint64_t size) const { return at <= bytes.size() && size <= bytes.size() - at; }
+    bool holds(uint64_t at, uint64_t size) const
+    {
+        return at <= bytes.size() && size <= bytes.size() - at;
+    }
 };
 
 struct span {
@@ -51,13 +54,15 @@ const char *header_fault(const module_bytes &m, const counts &n)
     // The library writes a note to standard error when these two disagree.
     if (((m.u16(0x2C) & SONG_WANTS_MACROS) != 0) != ((m.u16(0x2E) & SPECIAL_MACROS) != 0))
         return "MIDI macro flags disagree";
-    if (m.u8(0x30) > MAX_GLOBAL_VOLUME || m.u8(0x31) > MAX_GLOBAL_VOLUME || m.u8(0x34) > MAX_GLOBAL_VOLUME)
+    if (m.u8(0x30) > MAX_GLOBAL_VOLUME || m.u8(0x31) > MAX_GLOBAL_VOLUME ||
+        m.u8(0x34) > MAX_GLOBAL_VOLUME)
         return "song volume";
     if (m.u8(0x32) < 1 || m.u8(0x33) < 32)
         return "song speed or tempo";
     for (int c = 0; c < CHANNELS; c++) {
         const unsigned pan = m.u8(0x40 + c);
-        if ((pan > MAX_PAN && pan != SURROUND_PAN && pan < PAN_DISABLED) || m.u8(0x80 + c) > MAX_VOLUME)
+        if ((pan > MAX_PAN && pan != SURROUND_PAN && pan < PAN_DISABLED) ||
+            m.u8(0x80 + c) > MAX_VOLUME)
             return "channel pan or volume";
     }
     return nullptr;
@@ -96,22 +101,25 @@ const char *envelope_fault(const module_bytes &m, size_t at, int low, int high)
     return nullptr;
 }
 
-const char *instrument_fault(const module_bytes &m, uint32_t at, const counts &n, std::vector<span> &used)
+const char *instrument_fault(const module_bytes &m, uint32_t at, const counts &n,
+                             std::vector<span> &used)
 {
     if (!m.holds(at, INSTRUMENT_HEADER_SIZE))
         return "instrument outside the file";
     if (m.bytes.compare(at, 4, "IMPI") != 0)
         return "instrument header";
-    if (m.u8(at + 0x11) > 3 || m.u8(at + 0x12) > 3 || m.u8(at + 0x13) > 2 || m.u16(at + 0x14) > MAX_FADEOUT)
+    if (m.u8(at + 0x11) > 3 || m.u8(at + 0x12) > 3 || m.u8(at + 0x13) > 2 ||
+        m.u16(at + 0x14) > MAX_FADEOUT)
         return "instrument actions or fade-out";
-    if (m.u8(at + 0x18) > MAX_GLOBAL_VOLUME || (m.u8(at + 0x19) & 127) > MAX_PAN || m.u8(at + 0x1A) > 100 ||
-        m.u8(at + 0x1B) > MAX_PAN)
+    if (m.u8(at + 0x18) > MAX_GLOBAL_VOLUME || (m.u8(at + 0x19) & 127) > MAX_PAN ||
+        m.u8(at + 0x1A) > 100 || m.u8(at + 0x1B) > MAX_PAN)
         return "instrument volume or pan";
     const int pps = static_cast<signed char>(m.u8(at + 0x16));
     if (pps < -32 || pps > 32 || m.u8(at + 0x17) >= NOTES)
         return "instrument pitch-pan";
     for (int note = 0; note < NOTES; note++)
-        if (m.u8(at + 0x40 + 2 * note) >= NOTES || static_cast<int>(m.u8(at + 0x41 + 2 * note)) > n.samples)
+        if (m.u8(at + 0x40 + 2 * note) >= NOTES ||
+            static_cast<int>(m.u8(at + 0x41 + 2 * note)) > n.samples)
             return "instrument note table";
     if (const char *fault = envelope_fault(m, at + 0x130, 0, MAX_VOLUME))
         return fault;
@@ -156,14 +164,17 @@ uint64_t compressed_size(const module_bytes &m, uint64_t at, uint32_t length, bo
                     for (int b = 0; b < extra; b++, bit++)
                         w |= uint32_t(m.u8(at + bit / 8) >> (bit % 8) & 1) << b;
                     w += 1;
-                    width = static_cast<int>(w) < width ? static_cast<int>(w) : static_cast<int>(w) + 1;
+                    width =
+                        static_cast<int>(w) < width ? static_cast<int>(w) : static_cast<int>(w) + 1;
                     continue;
                 }
             } else if (width < top) {
-                const uint32_t border = ((bits16 ? 0xFFFFu : 0xFFu) >> (top - width)) - (bits16 ? 8 : 4);
+                const uint32_t border =
+                    ((bits16 ? 0xFFFFu : 0xFFu) >> (top - width)) - (bits16 ? 8 : 4);
                 if (v > border && v <= border + (bits16 ? 16 : 8)) {
                     v -= border;
-                    width = static_cast<int>(v) < width ? static_cast<int>(v) : static_cast<int>(v) + 1;
+                    width =
+                        static_cast<int>(v) < width ? static_cast<int>(v) : static_cast<int>(v) + 1;
                     continue;
                 }
             } else if (v & (1u << (top - 1))) {
@@ -189,10 +200,12 @@ const char *sample_fault(const module_bytes &m, uint32_t at, std::vector<span> &
     // The library ends the program on a stereo sample.
     if (flags & SAMPLE_STEREO)
         return "stereo sample";
-    if (m.u8(at + 0x11) > MAX_VOLUME || m.u8(at + 0x13) > MAX_VOLUME || (m.u8(at + 0x2F) & 127) > MAX_PAN)
+    if (m.u8(at + 0x11) > MAX_VOLUME || m.u8(at + 0x13) > MAX_VOLUME ||
+        (m.u8(at + 0x2F) & 127) > MAX_PAN)
         return "sample volume or pan";
     const unsigned convert = m.u8(at + 0x2E);
-    if ((convert & ~(CONVERT_SIGNED | CONVERT_IT215)) != 0 || ((convert & CONVERT_IT215) && !(flags & SAMPLE_COMPRESSED)))
+    if ((convert & ~(CONVERT_SIGNED | CONVERT_IT215)) != 0 ||
+        ((convert & CONVERT_IT215) && !(flags & SAMPLE_COMPRESSED)))
         return "sample conversion";
     const uint32_t speed = m.u32(at + 0x3C);
     if (speed < MIN_C5_SPEED || speed > MAX_C5_SPEED)
@@ -204,9 +217,11 @@ const char *sample_fault(const module_bytes &m, uint32_t at, std::vector<span> &
     const uint32_t length = m.u32(at + 0x30);
     if (length < 1)
         return "sample length";
-    if ((flags & SAMPLE_LOOP) && !(m.u32(at + 0x34) < m.u32(at + 0x38) && m.u32(at + 0x38) <= length))
+    if ((flags & SAMPLE_LOOP) &&
+        !(m.u32(at + 0x34) < m.u32(at + 0x38) && m.u32(at + 0x38) <= length))
         return "sample loop";
-    if ((flags & SAMPLE_SUSTAIN) && !(m.u32(at + 0x40) < m.u32(at + 0x44) && m.u32(at + 0x44) <= length))
+    if ((flags & SAMPLE_SUSTAIN) &&
+        !(m.u32(at + 0x40) < m.u32(at + 0x44) && m.u32(at + 0x44) <= length))
         return "sample sustain loop";
     const uint64_t data = m.u32(at + 0x48);
     // The library reads the file forwards only.
@@ -253,7 +268,8 @@ const char *rows_fault(const module_bytes &m, size_t at, size_t length, int rows
             masks[channel] = m.u8(at++);
         }
         const unsigned mask = masks[channel];
-        const size_t need = (mask & 1) + ((mask >> 1) & 1) + ((mask >> 2) & 1) + ((mask >> 3) & 1) * 2;
+        const size_t need =
+            (mask & 1) + ((mask >> 1) & 1) + ((mask >> 2) & 1) + ((mask >> 3) & 1) * 2;
         if (need > end - at)
             return "pattern cut short";
         if (mask & 1) {
@@ -275,7 +291,8 @@ const char *rows_fault(const module_bytes &m, size_t at, size_t length, int rows
     return rows_read == rows ? nullptr : "pattern has too few rows";
 }
 
-const char *pattern_fault(const module_bytes &m, uint32_t at, const counts &n, std::vector<span> &used)
+const char *pattern_fault(const module_bytes &m, uint32_t at, const counts &n,
+                          std::vector<span> &used)
 {
     if (at == 0)
         return nullptr;  // an empty pattern of 64 rows, written as no pattern at all
@@ -291,7 +308,7 @@ const char *pattern_fault(const module_bytes &m, uint32_t at, const counts &n, s
     return rows_fault(m, at + PATTERN_HEADER_SIZE, length, rows, n);
 }
 
-} // namespace
+}  // namespace
 
 const char *module_fault(const std::string &bytes)
 {
@@ -300,11 +317,13 @@ const char *module_fault(const std::string &bytes)
         return "file too large";
     if (!m.holds(0, HEADER_SIZE))
         return "file too short";
-    const counts n{static_cast<int>(m.u16(0x20)), static_cast<int>(m.u16(0x22)), static_cast<int>(m.u16(0x24)),
-                   static_cast<int>(m.u16(0x26)), (m.u16(0x2C) & SONG_INSTRUMENTS) != 0};
+    const counts n{static_cast<int>(m.u16(0x20)), static_cast<int>(m.u16(0x22)),
+                   static_cast<int>(m.u16(0x24)), static_cast<int>(m.u16(0x26)),
+                   (m.u16(0x2C) & SONG_INSTRUMENTS) != 0};
     if (const char *fault = header_fault(m, n))
         return fault;
-    const size_t tables_end = HEADER_SIZE + n.orders + 4 * size_t(n.instruments + n.samples + n.patterns);
+    const size_t tables_end =
+        HEADER_SIZE + n.orders + 4 * size_t(n.instruments + n.samples + n.patterns);
     if (!m.holds(0, tables_end))
         return "tables outside the file";
     if (const char *fault = orders_fault(m, n))
@@ -323,7 +342,8 @@ const char *module_fault(const std::string &bytes)
     for (int i = 0; i < n.patterns; i++, table += 4)
         if (const char *fault = pattern_fault(m, m.u32(table), n, used))
             return fault;
-    std::sort(used.begin(), used.end(), [](const span &a, const span &b) { return a.begin < b.begin; });
+    std::sort(used.begin(), used.end(),
+              [](const span &a, const span &b) { return a.begin < b.begin; });
     uint64_t free_from = tables_end;
     for (const span &s : used) {
         if (s.begin < free_from)

@@ -40,7 +40,7 @@ void read_module(std::shared_ptr<load_job> job)
     music_threads_alive--;
 }
 
-} // namespace
+}  // namespace
 
 struct module_load {
     std::shared_ptr<load_job> job;

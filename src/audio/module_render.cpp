@@ -60,12 +60,13 @@ void render_tune(std::shared_ptr<render_job> job)
     while (renderer) {
         {
             std::unique_lock<std::mutex> hold(job->lock);
-            job->changed.wait(hold, [&] { return job->stop || job->capacity - job->count >= chunk.size(); });
+            job->changed.wait(
+                hold, [&] { return job->stop || job->capacity - job->count >= chunk.size(); });
             if (job->stop)
                 break;
         }
-        const long frames = duh_render(renderer, 16, 0, 1.0f, 65536.0f / job->frequency, CHUNK_FRAMES,
-                                       chunk.data());
+        const long frames = duh_render(renderer, 16, 0, 1.0f, 65536.0f / job->frequency,
+                                       CHUNK_FRAMES, chunk.data());
         {
             std::lock_guard<std::mutex> hold(job->lock);
             for (long i = 0; i < 2 * frames; i++)
@@ -87,7 +88,7 @@ void render_tune(std::shared_ptr<render_job> job)
     music_threads_alive--;
 }
 
-} // namespace
+}  // namespace
 
 struct module_render {
     std::shared_ptr<render_job> job;
@@ -168,8 +169,9 @@ bool module_render_stop(module_render *r, bool wait)
         std::unique_lock<std::mutex> hold(r->job->lock);
         r->job->stop = true;
         r->job->changed.notify_all();
-        stopped = r->job->stopped ||
-                  (wait && r->job->changed.wait_for(hold, STOP_WAIT, [&] { return r->job->stopped; }));
+        stopped =
+            r->job->stopped ||
+            (wait && r->job->changed.wait_for(hold, STOP_WAIT, [&] { return r->job->stopped; }));
     }
     delete r;
     return stopped;

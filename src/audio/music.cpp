@@ -42,7 +42,7 @@ constexpr int RELEASE_WAIT_MS = 200;
 
 std::string module_name;
 module_load *pending_load = nullptr;
-int wanted_tune = -1;      // asked for while the module is being read
+int wanted_tune = -1;  // asked for while the module is being read
 std::vector<int16_t> transfer(2 * STREAM_SAMPLES);
 
 float music_level()
@@ -52,7 +52,8 @@ float music_level()
 
 void say(const char *why)
 {
-    std::fprintf(stderr, "%s: not used, %s; the game runs without music\n", module_name.c_str(), why);
+    std::fprintf(stderr, "%s: not used, %s; the game runs without music\n", module_name.c_str(),
+                 why);
 }
 
 // Stops the stream and, without waiting, the render thread.
@@ -122,7 +123,7 @@ void feed_stream()
     free_audio_stream_buffer(music_player->stream);
 }
 
-} // namespace
+}  // namespace
 
 void music_load(const char *path)
 {
@@ -166,8 +167,9 @@ void music_play(int tune)
     AUDIOSTREAM *stream = play_audio_stream(STREAM_SAMPLES, 16, TRUE, STREAM_FREQUENCY, 255, 128);
     if (!stream)
         return;
-    music_player = new music_stream{
-        stream, module_render_start(music_module, tune_start_orders[tune], STREAM_FREQUENCY, RENDER_AHEAD)};
+    music_player =
+        new music_stream{stream, module_render_start(music_module, tune_start_orders[tune],
+                                                     STREAM_FREQUENCY, RENDER_AHEAD)};
     current_tune = tune;
 }
 

@@ -7,12 +7,19 @@ struct DUH;
 struct music_stream;
 
 constexpr int TUNE_COUNT = 6;
-enum { TUNE_TITLE = 0, TUNE_MENU = 1, TUNE_BATTLE = 2, TUNE_VICTORY = 3, TUNE_DEFEAT = 4, TUNE_SPARE = 5 };
+enum {
+    TUNE_TITLE = 0,
+    TUNE_MENU = 1,
+    TUNE_BATTLE = 2,
+    TUNE_VICTORY = 3,
+    TUNE_DEFEAT = 4,
+    TUNE_SPARE = 5
+};
 extern const int tune_start_orders[TUNE_COUNT];
 
-extern DUH *music_module;            // null until music.it is read, and when it is unusable
+extern DUH *music_module;           // null until music.it is read, and when it is unusable
 extern music_stream *music_player;  // the stream of the tune that plays, or null
-extern int current_tune;   // -1 for none
+extern int current_tune;            // -1 for none
 
 // Registers DUMB's exit routine, checks the module and starts reading it (see music_poll).
 void music_load(const char *path);

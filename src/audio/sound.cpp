@@ -20,7 +20,7 @@ int clamp_byte(int v)
     return v < 0 ? 0 : (v > 255 ? 255 : v);
 }
 
-} // namespace
+}  // namespace
 
 sample_player_fn sample_player = library_sample_player;
 

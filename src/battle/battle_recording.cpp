@@ -20,8 +20,8 @@ constexpr int SAVE_EVERY_SECONDS = 30;
 replay_recorder recorder;
 const world *recorded_world = nullptr;  // the battle the recorder follows
 int64_t recorded_at = 0;
-std::string archive_name;               // the battle's own copy, once saved
-uint32_t saved_ticks = 0;               // ticks in the file written last
+std::string archive_name;  // the battle's own copy, once saved
+uint32_t saved_ticks = 0;  // ticks in the file written last
 
 // game.dat is read once a run: the same file serves every battle.
 uint64_t game_data_file_hash()
@@ -63,8 +63,8 @@ void save_battle_recording()
     if (!recorded_world || recorded_world != current_world ||
         !replay_recorder_has_battle(&recorder))
         return;
-    const uint32_t ticks = recorder.active ? recorder.rec.header.tick_count
-                                           : recorder.full.header.tick_count;
+    const uint32_t ticks =
+        recorder.active ? recorder.rec.header.tick_count : recorder.full.header.tick_count;
     if (ticks == 0 || ticks == saved_ticks)
         return;
     const replay r = replay_recorder_replay(&recorder, recorded_world, recorded_at);

@@ -15,7 +15,7 @@ struct world;
 
 // Who holds actor 0's inputs.
 enum battle_pilot {
-    PILOT_SCRIPT = 0,    // script(tick, inputs, context) fills the inputs; none: nothing held
+    PILOT_SCRIPT = 0,  // script(tick, inputs, context) fills the inputs; none: nothing held
     // Decided like an opponent, hunting the nearest living opponent, from a random stream and
     // a goal of its own: the inputs it produces replay the battle without it.
     PILOT_OPPONENT = 1,
@@ -30,12 +30,12 @@ enum battle_pilot {
 using battle_script = void (*)(int tick, input_set *inputs, void *context);
 
 struct battle {
-    world *w;             // also current_world while the battle lasts; owned
-    int tick;             // ticks run so far
-    int pilot;            // a battle_pilot
+    world *w;   // also current_world while the battle lasts; owned
+    int tick;   // ticks run so far
+    int pilot;  // a battle_pilot
     battle_script script;
     void *script_context;
-    input_set input;      // the player's inputs of the last tick
+    input_set input;  // the player's inputs of the last tick
     // PILOT_OPPONENT's own stream and reasoning (an opponent's goal and chase), kept out of
     // the world so that the inputs alone replay the battle.
     opponent_pilot own_pilot;

@@ -29,9 +29,9 @@ void play_sound_in_view(world *w, int object, int frequency, float view_x, float
         const int spread = -frequency;
         frequency = frequency / 2 + battle_rng_next(&w->rng) % spread + 1000;
     }
-    battle_events_add(&w->events, {BATTLE_EVENT_SOUND, object,
-                                    clamp_byte(256 - static_cast<int>(d2 / 256)),
-                                    clamp_byte(127 - dx), frequency});
+    battle_events_add(&w->events,
+                      {BATTLE_EVENT_SOUND, object, clamp_byte(256 - static_cast<int>(d2 / 256)),
+                       clamp_byte(127 - dx), frequency});
 }
 
 void request_tune(world *w, int tune)

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float MUZZLE = 10.0f;     // px ahead of the shooter's centre
+constexpr float MUZZLE = 10.0f;      // px ahead of the shooter's centre
 constexpr float HIT_RANGE2 = 64.0f;  // 8 px
 constexpr int EXPLOSION_PITCH = -100;
 

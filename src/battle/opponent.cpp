@@ -16,16 +16,16 @@
 namespace {
 
 // Every tuning number of the routine. Distances are squared; durations in seconds.
-constexpr int SIGHT_RANGE_SQ = 16384;          // 128 px
-constexpr int CHASE_AT_ONCE_SQ = 9215;         // below 96 px: chase even with a young goal
-constexpr int KEEP_AWAY_CHASING_SQ = 6400;     // 80 px while a chase goes on
-constexpr int KEEP_AWAY_CHASE_START_SQ = 9216; // 96 px on the tick a chase starts
-constexpr float GOAL_REACHED_SQ = 64.0f;       // 8 px
-constexpr int PICKUP_WINDOW_MIN_SQ = 1024;     // pickups must be farther than 32 px ...
-constexpr int PICKUP_WINDOW_MAX_SQ = 1048576;  // ... and nearer than 1024 px
+constexpr int SIGHT_RANGE_SQ = 16384;           // 128 px
+constexpr int CHASE_AT_ONCE_SQ = 9215;          // below 96 px: chase even with a young goal
+constexpr int KEEP_AWAY_CHASING_SQ = 6400;      // 80 px while a chase goes on
+constexpr int KEEP_AWAY_CHASE_START_SQ = 9216;  // 96 px on the tick a chase starts
+constexpr float GOAL_REACHED_SQ = 64.0f;        // 8 px
+constexpr int PICKUP_WINDOW_MIN_SQ = 1024;      // pickups must be farther than 32 px ...
+constexpr int PICKUP_WINDOW_MAX_SQ = 1048576;   // ... and nearer than 1024 px
 constexpr int CHASE_SECONDS = 8;
 constexpr int WANDER_SECONDS = 4;
-constexpr int YOUNG_GOAL_SECONDS = 2;          // a goal with more left than this is young
+constexpr int YOUNG_GOAL_SECONDS = 2;  // a goal with more left than this is young
 constexpr float TURN_DEAD_ZONE = 4.0f;
 constexpr float STRAFE_DEAD_ZONE = 0.5f;
 constexpr float FIRE_CONE = 8.0f;
@@ -33,7 +33,7 @@ constexpr float FIRE_RANGE_SQ = 16384.0f;
 constexpr float WALK_CONE_MIN = 4.0f;
 constexpr float WALK_CONE_MAX = 32.0f;
 constexpr int LIMITED_GOAL_TRIES = 16;
-constexpr int GOAL_LIMIT_MIN_SQ = 16384;       // the drift limit is never below 128 px
+constexpr int GOAL_LIMIT_MIN_SQ = 16384;  // the drift limit is never below 128 px
 constexpr int HELD = 1;
 constexpr int SLOW_EXPLODING_WEAPON = 3;
 
@@ -91,7 +91,8 @@ void choose_goal_towards(actor *a, world *w, const actor *target, battle_rng *rn
         if (!p.present)
             continue;
         int d = distance_sq(a, p.x, p.y);
-        if (d > PICKUP_WINDOW_MIN_SQ && d < PICKUP_WINDOW_MAX_SQ && (nearest < 0 || d < nearest_d)) {
+        if (d > PICKUP_WINDOW_MIN_SQ && d < PICKUP_WINDOW_MAX_SQ &&
+            (nearest < 0 || d < nearest_d)) {
             nearest = i;
             nearest_d = d;
         }
@@ -164,8 +165,9 @@ void decide_opponent(actor *a, world *w, const actor *target, battle_rng *rng, i
         }
     }
 
-    if ((a->goal_x == 0 && a->goal_y == 0) || within(a->x, a->y, a->goal_x, a->goal_y, GOAL_REACHED_SQ) ||
-        a->blocked || a->goal_timer <= 0) {
+    if ((a->goal_x == 0 && a->goal_y == 0) ||
+        within(a->x, a->y, a->goal_x, a->goal_y, GOAL_REACHED_SQ) || a->blocked ||
+        a->goal_timer <= 0) {
         choose_goal_towards(a, w, target, rng);
         a->goal_timer = WANDER_SECONDS * rate;
         a->chasing = 0;
@@ -218,7 +220,8 @@ void decide_opponent(actor *a, world *w, const actor *target, battle_rng *rng, i
     if (a->weapon == SLOW_EXPLODING_WEAPON)
         out->held[INPUT_BUTTON_B] = HELD;
 
-    if (target_alive && a->chasing && dist2 < FIRE_RANGE_SQ && -FIRE_CONE < error && error < FIRE_CONE)
+    if (target_alive && a->chasing && dist2 < FIRE_RANGE_SQ && -FIRE_CONE < error &&
+        error < FIRE_CONE)
         out->held[INPUT_BUTTON_A] = HELD;
 }
 

@@ -29,8 +29,8 @@ struct keyframe {
     int tick;
     std::vector<actor> actors;
     std::vector<pickup> pickups;
-    std::vector<bullet> bullets;                  // the live ones
-    std::vector<std::vector<particle>> effects;   // the live ones
+    std::vector<bullet> bullets;                 // the live ones
+    std::vector<std::vector<particle>> effects;  // the live ones
     float camera[2];
     int alive_count;
     int game_over;
@@ -85,8 +85,7 @@ void take_keyframe(replay_player *p)
     k.bullets.assign(w->bullets, w->bullets + w->bullet_count);
     k.effects.resize(w->effect_count);
     for (int i = 0; i < w->effect_count; i++)
-        k.effects[i].assign(w->effects[i].particles,
-                            w->effects[i].particles + w->effects[i].count);
+        k.effects[i].assign(w->effects[i].particles, w->effects[i].particles + w->effects[i].count);
     k.camera[0] = w->camera[0];
     k.camera[1] = w->camera[1];
     k.alive_count = w->alive_count;

@@ -11,9 +11,9 @@
 struct world;
 
 struct replay_recorder {
-    replay rec;          // header, inputs and the checkpoints of the blocks completed so far
-    bool active = false; // a battle is being recorded
-    replay full;         // the whole record once it reached the longest a replay may hold
+    replay rec;           // header, inputs and the checkpoints of the blocks completed so far
+    bool active = false;  // a battle is being recorded
+    replay full;          // the whole record once it reached the longest a replay may hold
 };
 
 // Starts recording the battle of `w`, a world just built and not yet stepped. `pilot` says

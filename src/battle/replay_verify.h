@@ -6,13 +6,13 @@
 #include "core/replay.h"
 
 struct replay_verdict {
-    bool created = false;     // false: the battle could not be built (`why` says why)
+    bool created = false;  // false: the battle could not be built (`why` says why)
     std::string why;
-    int ticks = 0;            // ticks played
-    int desync_tick = -1;     // ticks run when a checkpoint or the final checksum differed
-    int end_tick = -1;        // the tick the game ended in, as played; -1 still running
-    int result = 0;           // a game_result, as played
-    int kills = 0;            // the player's kills, as played
+    int ticks = 0;         // ticks played
+    int desync_tick = -1;  // ticks run when a checkpoint or the final checksum differed
+    int end_tick = -1;     // the tick the game ended in, as played; -1 still running
+    int result = 0;        // a game_result, as played
+    int kills = 0;         // the player's kills, as played
 };
 
 // Plays every tick of `r` (game_data must be loaded) and compares each checkpoint and the

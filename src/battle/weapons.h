@@ -8,8 +8,8 @@ struct weapon_info {
     float speed_factor;
     int damage;
     int blast_radius;
-    float spread;          // angle units; 0 for none
-    float cooldown;        // seconds
+    float spread;    // angle units; 0 for none
+    float cooldown;  // seconds
     int ammo_per_pickup;
     int ammo_limit;
     bool explodes;  // its blast hurts everyone in range, not the one it hits

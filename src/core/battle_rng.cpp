@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int SEPARATION = 3;    // front starts this many words ahead of rear
+constexpr int SEPARATION = 3;  // front starts this many words ahead of rear
 constexpr int WARM_UP = 10 * BATTLE_RNG_WORDS;
 
 // 16807 x mod (2^31 - 1) without overflow (Schrage), on the signed 32-bit word the seed

@@ -17,7 +17,7 @@ std::array<uint32_t, 256> make_table()
     return table;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t crc32(const void *data, size_t size, uint32_t crc)
 {

@@ -35,7 +35,7 @@ void sync_directory(const std::string &directory)
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string save_target(const std::string &path)
 {

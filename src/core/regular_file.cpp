@@ -19,7 +19,7 @@ file_state state_of_unopenable(const char *path)
     return file_state::not_usable;
 }
 
-} // namespace
+}  // namespace
 
 file_state read_regular_file(const char *path, long long max_bytes, std::string &text)
 {

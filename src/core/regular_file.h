@@ -5,9 +5,9 @@
 #include <string>
 
 enum class file_state {
-    readable,     // a regular file within the size limit; its text was read
-    not_usable,   // absent, or not a regular file, or larger than the limit: treat as missing
-    unreadable,   // a regular file that could not be read (permissions, I/O error)
+    readable,    // a regular file within the size limit; its text was read
+    not_usable,  // absent, or not a regular file, or larger than the limit: treat as missing
+    unreadable,  // a regular file that could not be read (permissions, I/O error)
 };
 
 // Opens without blocking and checks the opened descriptor (not the name), so what is read is

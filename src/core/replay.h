@@ -11,7 +11,7 @@
 constexpr int REPLAY_TICKS_PER_BLOCK = 100;
 // Inputs in bit order: left, right, up, down, strafe left, strafe right, button A, button B.
 constexpr int REPLAY_INPUT_COUNT = 8;
-constexpr int REPLAY_BUILD_ID_SIZE = 64;    // bytes the build id takes in the file
+constexpr int REPLAY_BUILD_ID_SIZE = 64;          // bytes the build id takes in the file
 constexpr int REPLAY_MAX_SECONDS = 24 * 60 * 60;  // the longest battle a replay may hold
 constexpr int32_t REPLAY_NO_END_TICK = -1;        // end_tick of a battle still running
 constexpr uint32_t REPLAY_FULL_SPEED = 100;       // game_speed of a battle at normal speed
@@ -22,12 +22,12 @@ enum class replay_result : uint8_t { running = 0, lost = 1, won = 2 };
 
 struct replay_header {
     uint32_t rules_version = REPLAY_RULES_VERSION;
-    std::string build_id;   // printable ASCII, at most REPLAY_BUILD_ID_SIZE characters
-    uint64_t data_hash = 0; // of game.dat
+    std::string build_id;    // printable ASCII, at most REPLAY_BUILD_ID_SIZE characters
+    uint64_t data_hash = 0;  // of game.dat
     uint32_t seed = 0;
     replay_pilot pilot = replay_pilot::player;
-    uint32_t logic_framerate = 100;  // 1..MAX_LOGIC_FRAMERATE ticks per second
-    uint32_t tick_count = 0;         // ticks recorded, numbered from 0
+    uint32_t logic_framerate = 100;         // 1..MAX_LOGIC_FRAMERATE ticks per second
+    uint32_t tick_count = 0;                // ticks recorded, numbered from 0
     int32_t end_tick = REPLAY_NO_END_TICK;  // the tick the battle ended in, below tick_count
     replay_result result = replay_result::running;  // running exactly when end_tick is none
     uint32_t kills = 0;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int STAMP_LENGTH = 19;  // 2026-12-15_14-10-30
+constexpr int STAMP_LENGTH = 19;      // 2026-12-15_14-10-30
 constexpr int MOST_SAME_SECOND = 99;  // battles recorded within one second that get a name
 
 bool ends_with(const std::string &s, const std::string &end)
@@ -122,7 +122,7 @@ int make_directory(const std::string &dir)
     return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
-} // namespace
+}  // namespace
 
 std::string replay_directory(const char *settings_path)
 {

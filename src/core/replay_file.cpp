@@ -48,7 +48,10 @@ uint32_t crc_of(const std::string &bytes, size_t from, size_t to)
     return crc32(bytes.data() + from, to - from);
 }
 
-bool is_printable(char c) { return c >= 0x20 && c <= 0x7E; }
+bool is_printable(char c)
+{
+    return c >= 0x20 && c <= 0x7E;
+}
 
 // Printable text, then nothing but NUL bytes to the end of the field.
 bool build_id_field_is_sound(const std::string &bytes)
@@ -93,14 +96,20 @@ const char *impossible_values(const replay_header &h)
     return nullptr;
 }
 
-std::string text_of(uint64_t n) { return std::to_string(n); }
+std::string text_of(uint64_t n)
+{
+    return std::to_string(n);
+}
 
 struct header_read {
     replay_status status;
     std::string message;
 };
 
-header_read fail(replay_status status, const std::string &message) { return {status, message}; }
+header_read fail(replay_status status, const std::string &message)
+{
+    return {status, message};
+}
 
 // Checks the header in `head` (the file's first bytes, as many as it has up to the header's
 // size) of a file of `file_size` bytes, and fills `h`.
@@ -166,9 +175,9 @@ header_read read_header(const std::string &head, uint64_t file_size, replay_head
                                                   text_of(file_size) + " of its " +
                                                   text_of(expected) + " bytes");
     if (file_size > expected)
-        return fail(replay_status::damaged,
-                    "the replay is damaged: it has " + text_of(file_size) +
-                        " bytes where its header says " + text_of(expected));
+        return fail(replay_status::damaged, "the replay is damaged: it has " + text_of(file_size) +
+                                                " bytes where its header says " +
+                                                text_of(expected));
     return {replay_status::ok, ""};
 }
 
@@ -208,7 +217,7 @@ replay_status unusable(const char *path, file_state state, std::string &message)
     return replay_status::not_a_file;
 }
 
-} // namespace
+}  // namespace
 
 uint64_t replay_file_size(const replay_header &header)
 {
@@ -295,9 +304,9 @@ replay_status read_replay_bytes(const std::string &bytes, replay &r, std::string
         const size_t n = block_input_bytes(h, b);
         const size_t crc_at = at + CHECKPOINT_SIZE + n;
         if (crc_of(bytes, at, crc_at) != get(bytes, crc_at, 4))
-            return failed(r, message,
-                          {replay_status::damaged,
-                           "the replay is damaged in ticks " + ticks_text(b, h)});
+            return failed(
+                r, message,
+                {replay_status::damaged, "the replay is damaged in ticks " + ticks_text(b, h)});
         r.checkpoints.push_back(get(bytes, at, 8));
         r.inputs.insert(r.inputs.end(), bytes.begin() + at + CHECKPOINT_SIZE,
                         bytes.begin() + crc_at);
@@ -336,8 +345,7 @@ replay_status read_replay_file(const char *path, replay &r, std::string &message
     return read_replay_bytes(bytes, r, message);
 }
 
-replay_status read_replay_header_file(const char *path, replay_header &header,
-                                      std::string &message)
+replay_status read_replay_header_file(const char *path, replay_header &header, std::string &message)
 {
     header = replay_header{};
     message.clear();

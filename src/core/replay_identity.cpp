@@ -36,12 +36,12 @@ constexpr const char *ARCHITECTURE = "unknown-architecture";
 constexpr uint64_t FNV_OFFSET = 0xcbf29ce484222325ull;
 constexpr uint64_t FNV_PRIME = 0x100000001b3ull;
 
-} // namespace
+}  // namespace
 
 std::string replay_build_id()
 {
-    std::string id = std::string(COMPILER) + " " + ARCHITECTURE + " allegro " ALLEGRO_VERSION_STR
-                     " dumb " DUMB_VERSION_STR;
+    std::string id = std::string(COMPILER) + " " + ARCHITECTURE +
+                     " allegro " ALLEGRO_VERSION_STR " dumb " DUMB_VERSION_STR;
     // A compiler's version text may say more than a header holds, or hold odd characters.
     for (char &c : id)
         if (c < 0x20 || c > 0x7E)

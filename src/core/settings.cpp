@@ -51,7 +51,7 @@ constexpr setting_key setting_keys[] = {
 static_assert(sizeof setting_keys / sizeof setting_keys[0] == sizeof(game_settings) / sizeof(int),
               "every field of the settings record has its key");
 
-} // namespace
+}  // namespace
 
 game_settings default_settings()
 {
@@ -116,7 +116,7 @@ bool is_empty_line(const std::string &line)
     return line.empty() || line == "\r";
 }
 
-} // namespace
+}  // namespace
 
 // The library adds a key missing from a section at the section's first empty line, or at
 // the end of the file when the section has none, where it would land in another section
@@ -131,7 +131,8 @@ std::string with_sections_separated(const std::string &text)
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
         const size_t next = end == std::string::npos ? text.size() : end + 1;
-        const std::string line = text.substr(start, (end == std::string::npos ? text.size() : end) - start);
+        const std::string line =
+            text.substr(start, (end == std::string::npos ? text.size() : end) - start);
         if (!first && is_section_header(line) && !is_empty_line(previous))
             out += '\n';
         out.append(text, start, next - start);
@@ -160,7 +161,7 @@ void separate_sections(const char *path)
     close(fd);
 }
 
-} // namespace
+}  // namespace
 
 void save_settings(const char *path)
 {

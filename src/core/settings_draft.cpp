@@ -153,7 +153,7 @@ int merge_into(settings_draft *draft, const std::string &now, const std::string 
     return read_all(draft->fd, merged) ? 0 : (errno ? errno : EIO);
 }
 
-} // namespace
+}  // namespace
 
 settings_draft *settings_draft_open(const char *config_path)
 {
@@ -215,7 +215,7 @@ int save_draft(settings_draft *draft, const char *config_path)
     return replace_file(config_path, merged);
 }
 
-} // namespace
+}  // namespace
 
 bool settings_draft_commit(settings_draft *draft, const char *config_path)
 {
@@ -223,8 +223,10 @@ bool settings_draft_commit(settings_draft *draft, const char *config_path)
     const int error = read_only ? 0 : save_draft(draft, config_path);
     settings_draft_discard(draft);
     if (read_only) {
-        std::fprintf(stderr, "Note: %s is read-only, so it is kept as it is and this run's "
-                             "settings are not saved\n", config_path);
+        std::fprintf(stderr,
+                     "Note: %s is read-only, so it is kept as it is and this run's "
+                     "settings are not saved\n",
+                     config_path);
         return false;
     }
     if (error) {

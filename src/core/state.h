@@ -22,9 +22,9 @@ enum {
 
 // Each screen fills one of these with its set-up function. Only deinit may be null.
 struct state {
-    int (*id)();              // the state's id
-    void (*init)();           // called on every entry, before the transition takes its pictures
-    void (*deinit)();         // called when the transition away from the state has ended
-    int (*logic)();           // one logic tick; returns the id of the state to run next
-    void (*draw)(BITMAP *);   // draws the whole picture into the given bitmap
+    int (*id)();             // the state's id
+    void (*init)();          // called on every entry, before the transition takes its pictures
+    void (*deinit)();        // called when the transition away from the state has ended
+    int (*logic)();          // one logic tick; returns the id of the state to run next
+    void (*draw)(BITMAP *);  // draws the whole picture into the given bitmap
 };

@@ -13,8 +13,8 @@ namespace {
 
 constexpr long MAX_FILE = 64L << 20;      // bytes on disk; far beyond any data file of the game
 constexpr long MAX_CONTENT = 256L << 20;  // bytes unpacked
-constexpr int MAX_DEPTH = 8;             // nested data files
-constexpr int MAX_SIDE = 1024;           // pixels, of a picture or a glyph
+constexpr int MAX_DEPTH = 8;              // nested data files
+constexpr int MAX_SIDE = 1024;            // pixels, of a picture or a glyph
 constexpr int MAX_FONT_RANGES = 256;
 constexpr int32_t MAX_CHARACTER = 0x10FFFF;
 constexpr int32_t MAX_GLYPHS = 65536;
@@ -94,7 +94,8 @@ bool font_is_sound(reader r)
             const int w = word_at(r), h = word_at(r);
             if (w < 1 || w > MAX_SIDE || h < 1 || h > MAX_SIDE)
                 return false;
-            const size_t size = mono ? static_cast<size_t>((w + 7) / 8) * h : static_cast<size_t>(w) * h;
+            const size_t size =
+                mono ? static_cast<size_t>((w + 7) / 8) * h : static_cast<size_t>(w) * h;
             if (size > r.left())
                 return false;
             r.pos += size;

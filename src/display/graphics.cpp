@@ -25,7 +25,7 @@ int try_mode(int card, int depth)
     return set_gfx_mode(card, settings.screen_width, settings.screen_height, 0, 0);
 }
 
-} // namespace
+}  // namespace
 
 int alternative_depth(int depth)
 {

@@ -5,10 +5,10 @@
 
 // How a finished frame reaches the screen. One global record holds the active driver.
 struct update_driver {
-    int (*create)();           // 0 on success, else an error code; leaves nothing allocated on failure
-    void (*destroy)();         // releases the driver's bitmaps; safe when nothing is allocated
-    void (*show)();            // brings the frame drawn into the current buffer to the screen
-    BITMAP *(*get_buffer)();   // the bitmap the next frame is drawn into
+    int (*create)();    // 0 on success, else an error code; leaves nothing allocated on failure
+    void (*destroy)();  // releases the driver's bitmaps; safe when nothing is allocated
+    void (*show)();     // brings the frame drawn into the current buffer to the screen
+    BITMAP *(*get_buffer)();  // the bitmap the next frame is drawn into
 };
 
 // Start-up error codes.
@@ -23,7 +23,7 @@ enum {
 };
 
 extern update_driver active_driver;  // all null while no driver is active
-extern FONT *small_font;  // of game.dat while it is in use (use_game_data), else null
+extern FONT *small_font;             // of game.dat while it is in use (use_game_data), else null
 extern FONT *large_font;
 
 // 0, 1 (no mode could be set) or 6 (game.dat could not be loaded).

@@ -38,7 +38,7 @@ void build_ramp(PALETTE palette, int hue, int saturation, int brightness, int co
     }
 }
 
-} // namespace
+}  // namespace
 
 void build_colour_palette(PALETTE palette)
 {

@@ -20,8 +20,8 @@ std::vector<int> source_positions(int from, int to, bool along_x)
             reinterpret_cast<std::uint32_t *>(strip->line[along_x ? 0 : i])[along_x ? i : 0] = i;
         stretch_blit(strip, stretched, 0, 0, strip->w, strip->h, 0, 0, stretched->w, stretched->h);
         for (int i = 0; i < to; i++)
-            positions[i] = static_cast<int>(
-                reinterpret_cast<std::uint32_t *>(stretched->line[along_x ? 0 : i])[along_x ? i : 0]);
+            positions[i] = static_cast<int>(reinterpret_cast<std::uint32_t *>(
+                stretched->line[along_x ? 0 : i])[along_x ? i : 0]);
     }
     if (strip)
         destroy_bitmap(strip);
@@ -39,8 +39,7 @@ void scale_row(const Pixel *from, Pixel *to, const std::vector<int> &column_of)
 }
 
 // Each source pixel written `Times` times in a row: the common whole-number enlargement.
-template <typename Pixel, int Times>
-void repeat_row(const Pixel *from, Pixel *to, int source_w)
+template <typename Pixel, int Times> void repeat_row(const Pixel *from, Pixel *to, int source_w)
 {
     for (int x = 0; x < source_w; x++) {
         const Pixel p = from[x];
@@ -65,8 +64,7 @@ void double_bytes(const unsigned char *from, unsigned char *to, int source_w)
     repeat_row<unsigned char, 2>(from + x, to + 2 * x, source_w - x);
 }
 
-template <typename Pixel>
-void fill_row(const picture_scaler *s, const Pixel *from, Pixel *to)
+template <typename Pixel> void fill_row(const picture_scaler *s, const Pixel *from, Pixel *to)
 {
     if (sizeof(Pixel) == 1 && s->repeat == 2) {
         double_bytes(reinterpret_cast<const unsigned char *>(from),
@@ -97,7 +95,7 @@ int whole_repeat(const std::vector<int> &column_of, int source_w)
     return n;
 }
 
-} // namespace
+}  // namespace
 
 bool picture_scaler_create(picture_scaler *s, int source_w, int source_h, int target_w,
                            int target_h, int depth)

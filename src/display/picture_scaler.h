@@ -9,10 +9,10 @@
 // Which source column and row each pixel of the enlarged picture comes from.
 struct picture_scaler {
     int source_w = 0, source_h = 0;
-    BITMAP *scaled = nullptr;      // owned: memory bitmap of the target's size and depth
-    std::vector<int> column_of;    // per target column
-    std::vector<int> row_of;       // per target row
-    int repeat = 0;                // n when column x comes from x / n for every x, else 0
+    BITMAP *scaled = nullptr;    // owned: memory bitmap of the target's size and depth
+    std::vector<int> column_of;  // per target column
+    std::vector<int> row_of;     // per target row
+    int repeat = 0;              // n when column x comes from x / n for every x, else 0
 };
 
 // Prepares scaling a source_w x source_h picture to target_w x target_h at depth; false when

@@ -88,7 +88,7 @@ bool draw_stars_directly(BITMAP *picture, BITMAP *target, int x0, int y0)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void release_star_layers()
 {

@@ -4,9 +4,9 @@
 #include <allegro.h>
 
 struct star_layer {
-    float x, y;        // offset of the tiling in target pixels, never wrapped
-    float vx, vy;      // change per logic tick
-    BITMAP *picture;   // owned; stars in colour index + 1, 0 transparent
+    float x, y;       // offset of the tiling in target pixels, never wrapped
+    float vx, vy;     // change per logic tick
+    BITMAP *picture;  // owned; stars in colour index + 1, 0 transparent
 };
 
 constexpr int STAR_LAYER_COUNT = 4;

@@ -26,7 +26,7 @@ BITMAP *take_picture(state *s)
     return picture;
 }
 
-} // namespace
+}  // namespace
 
 transition *transition_create(state *from, state *to, float duration)
 {
@@ -51,8 +51,8 @@ void transition_draw(BITMAP *target, transition *t)
     const int w = target->w;
     const int h_target = target->h;
     // One tick ahead of the time already run, so the last stage shows the new picture whole.
-    const int opening = static_cast<int>((t->elapsed + tick_seconds()) * static_cast<float>(w) /
-                                         t->duration);
+    const int opening =
+        static_cast<int>((t->elapsed + tick_seconds()) * static_cast<float>(w) / t->duration);
     const int h = opening / 2;
     const int half = w / 2;
 

@@ -6,12 +6,12 @@
 #include "core/state.h"
 
 struct transition {
-    state *from;            // null for the opening transition
-    state *to;              // null when the program ends
-    float duration;         // seconds
-    float elapsed;          // seconds
-    BITMAP *from_picture;   // owned; may be null when memory ran out
-    BITMAP *to_picture;     // owned; may be null when memory ran out
+    state *from;           // null for the opening transition
+    state *to;             // null when the program ends
+    float duration;        // seconds
+    float elapsed;         // seconds
+    BITMAP *from_picture;  // owned; may be null when memory ran out
+    BITMAP *to_picture;    // owned; may be null when memory ran out
 };
 
 transition *transition_create(state *from, state *to, float duration);

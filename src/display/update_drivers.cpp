@@ -60,7 +60,10 @@ int double_buffer_create()
     return ERROR_NONE;
 }
 
-BITMAP *double_buffer_get() { return double_buffer; }
+BITMAP *double_buffer_get()
+{
+    return double_buffer;
+}
 
 void double_buffer_show()
 {
@@ -150,7 +153,10 @@ void page_flip_show()
     flip_current = flip_pages[flip_index];
 }
 
-BITMAP *page_flip_get() { return flip_current ? drawn_into(flip_current, flip_pictures[flip_index]) : nullptr; }
+BITMAP *page_flip_get()
+{
+    return flip_current ? drawn_into(flip_current, flip_pictures[flip_index]) : nullptr;
+}
 
 // Driver 3: three video pages requested in turn.
 BITMAP *triple_pages[3] = {nullptr, nullptr, nullptr};
@@ -206,7 +212,7 @@ BITMAP *triple_buffer_get()
     return triple_current ? drawn_into(triple_current, triple_pictures[triple_index]) : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 buffer_placement place_buffer(int screen_w, int screen_h, int buffer_w, int buffer_h)
 {

@@ -11,13 +11,32 @@ constexpr int gamepad_button_code(int pad, int button)
 
 constexpr int gamepad_axis_code(int pad, int stick, int axis, bool negative)
 {
-    return static_cast<int>(static_cast<unsigned>(pad) * 256u + static_cast<unsigned>(stick) * 65536u +
+    return static_cast<int>(static_cast<unsigned>(pad) * 256u +
+                            static_cast<unsigned>(stick) * 65536u +
                             static_cast<unsigned>(axis) * 16777216u + (negative ? 6u : 4u));
 }
 
-constexpr bool gamepad_code_is_button(int code) { return (code & 1) != 0; }
-constexpr bool gamepad_code_is_negative(int code) { return (code & 2) != 0; }
-constexpr int gamepad_code_pad(int code) { return (static_cast<unsigned>(code) >> 8) & 0xff; }
-constexpr int gamepad_code_button(int code) { return static_cast<int>(static_cast<unsigned>(code) >> 16); }
-constexpr int gamepad_code_stick(int code) { return (static_cast<unsigned>(code) >> 16) & 0xff; }
-constexpr int gamepad_code_axis(int code) { return static_cast<int>(static_cast<unsigned>(code) >> 24); }
+constexpr bool gamepad_code_is_button(int code)
+{
+    return (code & 1) != 0;
+}
+constexpr bool gamepad_code_is_negative(int code)
+{
+    return (code & 2) != 0;
+}
+constexpr int gamepad_code_pad(int code)
+{
+    return (static_cast<unsigned>(code) >> 8) & 0xff;
+}
+constexpr int gamepad_code_button(int code)
+{
+    return static_cast<int>(static_cast<unsigned>(code) >> 16);
+}
+constexpr int gamepad_code_stick(int code)
+{
+    return (static_cast<unsigned>(code) >> 16) & 0xff;
+}
+constexpr int gamepad_code_axis(int code)
+{
+    return static_cast<int>(static_cast<unsigned>(code) >> 24);
+}

@@ -15,10 +15,22 @@ const char *const GAMEPAD_SECTION = "GAMEPAD";
 
 constexpr int gamepad_defaults[INPUT_COUNT] = {};
 
-int pads_present() { return std::min(num_joysticks, MAX_JOYSTICKS); }
-int sticks_of(const JOYSTICK_INFO &p) { return std::min(p.num_sticks, MAX_JOYSTICK_STICKS); }
-int axes_of(const JOYSTICK_STICK_INFO &s) { return std::min(s.num_axis, MAX_JOYSTICK_AXIS); }
-int buttons_of(const JOYSTICK_INFO &p) { return std::min(p.num_buttons, MAX_JOYSTICK_BUTTONS); }
+int pads_present()
+{
+    return std::min(num_joysticks, MAX_JOYSTICKS);
+}
+int sticks_of(const JOYSTICK_INFO &p)
+{
+    return std::min(p.num_sticks, MAX_JOYSTICK_STICKS);
+}
+int axes_of(const JOYSTICK_STICK_INFO &s)
+{
+    return std::min(s.num_axis, MAX_JOYSTICK_AXIS);
+}
+int buttons_of(const JOYSTICK_INFO &p)
+{
+    return std::min(p.num_buttons, MAX_JOYSTICK_BUTTONS);
+}
 
 // A code naming anything the pad lacks is never held; it is kept as loaded, so
 // joy[] is never read outside what the library filled in.
@@ -109,7 +121,8 @@ const char *gamepad_binding_name(controller *c, int input_index)
     if (code == GAMEPAD_UNASSIGNED) {
         std::snprintf(name_text, sizeof name_text, "Unassigned");
     } else if (gamepad_code_is_button(code)) {
-        std::snprintf(name_text, sizeof name_text, "Pad %d Button %d", p, gamepad_code_button(code));
+        std::snprintf(name_text, sizeof name_text, "Pad %d Button %d", p,
+                      gamepad_code_button(code));
     } else {
         std::snprintf(name_text, sizeof name_text, "Pad %d Stick %d Axis %d (%s)", p,
                       gamepad_code_stick(code), gamepad_code_axis(code),

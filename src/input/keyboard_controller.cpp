@@ -18,7 +18,7 @@ constexpr int keyboard_defaults[INPUT_COUNT] = {
 // Keys that put nothing into the key buffer, so capture looks at their held state;
 // when several are held the first listed wins.
 constexpr int held_only_keys[] = {
-    KEY_TILDE, KEY_LSHIFT, KEY_RSHIFT, KEY_LCONTROL, KEY_RCONTROL, KEY_ALT,     KEY_ALTGR,
+    KEY_TILDE, KEY_LSHIFT, KEY_RSHIFT, KEY_LCONTROL, KEY_RCONTROL, KEY_ALT,      KEY_ALTGR,
     KEY_LWIN,  KEY_RWIN,   KEY_MENU,   KEY_SCRLOCK,  KEY_NUMLOCK,  KEY_CAPSLOCK, -1,
 };
 

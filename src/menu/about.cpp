@@ -40,7 +40,7 @@ void about_draw(BITMAP *target)
     menu_draw(target, about_items);
 }
 
-} // namespace
+}  // namespace
 
 void about_state(state *s)
 {

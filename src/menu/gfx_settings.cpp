@@ -18,20 +18,31 @@ namespace {
 const char *const off_on[] = {"off", "on", nullptr};
 const char *const stretch[] = {"none", "2x", "4x", nullptr};
 const char *const hue_steps[] = {
-    "0",   "10",  "20",  "30",  "40",  "50",  "60",  "70",  "80",  "90",  "100", "110", "120",
-    "130", "140", "150", "160", "170", "180", "190", "200", "210", "220", "230", "240", "250",
+    "0",   "10",  "20",  "30",  "40",  "50",  "60",  "70",  "80",  "90",  "100", "110",  "120",
+    "130", "140", "150", "160", "170", "180", "190", "200", "210", "220", "230", "240",  "250",
     "260", "270", "280", "290", "300", "310", "320", "330", "340", "350", "360", nullptr};
 const char *const level16[] = {"0",   "16",  "32",  "48",  "64",  "80",  "96",  "112", "128",
                                "144", "160", "176", "192", "208", "224", "240", "256", nullptr};
 
-enum { ROW_FULLSCREEN = 1, ROW_STRETCH, ROW_VSYNC, ROW_HUE, ROW_SATURATION, ROW_BRIGHTNESS, ROW_CONTRAST };
+enum {
+    ROW_FULLSCREEN = 1,
+    ROW_STRETCH,
+    ROW_VSYNC,
+    ROW_HUE,
+    ROW_SATURATION,
+    ROW_BRIGHTNESS,
+    ROW_CONTRAST
+};
 
 constexpr int HUE_STEP = 10;
 constexpr int LEVEL_STEP = 16;
 // "Stretch" rows 0, 1 and 2: the screen widths of one, two and four times the picture.
 constexpr int STRETCH_WIDTHS[] = {320, 640, 1280};
 
-void set_vsync(menu_item *item) { settings.vsync = item->value; }
+void set_vsync(menu_item *item)
+{
+    settings.vsync = item->value;
+}
 void set_hue(menu_item *item)
 {
     settings.hue = item->value * HUE_STEP;
@@ -53,7 +64,10 @@ void set_contrast(menu_item *item)
     apply_menu_palette();
 }
 
-int gfx_id() { return STATE_GFX_SETTINGS; }
+int gfx_id()
+{
+    return STATE_GFX_SETTINGS;
+}
 
 void gfx_init()
 {
@@ -76,9 +90,12 @@ int gfx_logic()
     return menu_next_state(menu_logic(gfx_settings_items), STATE_GFX_SETTINGS, STATE_OPTIONS);
 }
 
-void gfx_draw(BITMAP *target) { menu_draw(target, gfx_settings_items); }
+void gfx_draw(BITMAP *target)
+{
+    menu_draw(target, gfx_settings_items);
+}
 
-} // namespace
+}  // namespace
 
 menu_item gfx_settings_items[] = {
     {label_proc, "GFX SETTINGS", 0, 0, nullptr, nullptr},

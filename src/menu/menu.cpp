@@ -18,8 +18,8 @@ BITMAP *menu_target = nullptr;
 namespace {
 
 constexpr int TEXT_BUFFER_SIZE = 512;
-constexpr int ROW_GAP = 4;       // added to every row's height
-constexpr int BOX_PADDING = 8;   // between the box edge and the rows, on every side
+constexpr int ROW_GAP = 4;      // added to every row's height
+constexpr int BOX_PADDING = 8;  // between the box edge and the rows, on every side
 constexpr const char *GAME_NAME = "Kestrawn";
 constexpr int TITLE_SHADOW_X = 3;
 constexpr int TITLE_SHADOW_Y = 2;
@@ -42,7 +42,7 @@ void move_selection(menu_item *items, int step)
     }
 }
 
-} // namespace
+}  // namespace
 
 void menu_click()
 {

@@ -18,7 +18,14 @@ struct menu_item {
 
 enum { MENU_SELECTABLE = 1, MENU_SELECTED = 2, MENU_CAPTURING = 8 };
 // Allegro's GUI takes the plain MSG_ names.
-enum { MENU_MSG_INIT = 0, MENU_MSG_DRAW, MENU_MSG_KEY, MENU_MSG_WIDTH, MENU_MSG_HEIGHT, MENU_MSG_TICK };
+enum {
+    MENU_MSG_INIT = 0,
+    MENU_MSG_DRAW,
+    MENU_MSG_KEY,
+    MENU_MSG_WIDTH,
+    MENU_MSG_HEIGHT,
+    MENU_MSG_TICK
+};
 enum { MENU_STAY = 1000, MENU_BACK = 1001, MENU_CAPTURE = 1002 };
 
 enum { ALIGN_LEFT = 0, ALIGN_RIGHT = 1, ALIGN_CENTRE = 2 };
@@ -37,7 +44,8 @@ void menu_draw(BITMAP *target, menu_item *items);
 int menu_next_state(int result, int own_id, int back_id);
 
 // Formats into 512 bytes (longer text is cut) and draws it over a one-pixel shadow in colour 0.
-// align: ALIGN_LEFT (x is the left edge), ALIGN_RIGHT (the right edge), ALIGN_CENTRE; others draw nothing.
+// align: ALIGN_LEFT (x is the left edge), ALIGN_RIGHT (the right edge), ALIGN_CENTRE; others draw
+// nothing.
 void draw_text(BITMAP *target, FONT *f, int x, int y, int colour, int align, const char *format,
                ...);
 

@@ -13,7 +13,7 @@ constexpr int ROW_CENTRE_X = 160;
 constexpr int OPTION_CAPTION_RIGHT = 125;
 constexpr int SLIDER_LEFT = 133;
 constexpr int SLIDER_RIGHT = 186;
-constexpr int SLIDER_TRACK = 49;       // the span the thumb moves along
+constexpr int SLIDER_TRACK = 49;  // the span the thumb moves along
 constexpr int SLIDER_MIN_THUMB = 8;
 constexpr int SLIDER_MIN_HEIGHT = 8;
 constexpr int OPTION_TEXT_X = 194;
@@ -103,7 +103,7 @@ void draw_slider(const menu_item *item, int y, int c)
     rectfill(t, SLIDER_LEFT + 2 + p, ty + 2, SLIDER_LEFT + 2 + p + tw, by - 2, c);
 }
 
-} // namespace
+}  // namespace
 
 const char *const no_yes_options[] = {"no", "yes", nullptr};
 

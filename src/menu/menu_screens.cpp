@@ -31,16 +31,46 @@ constexpr int CONTROLS_CARD_ROW = 5;
 constexpr int HIT_MARKS_ROW = 6;
 constexpr int END_FIGURES_ROW = 7;
 
-void set_sound_volume(menu_item *item) { settings.sound_volume = item->value; }
-void set_music_volume(menu_item *item) { settings.music_volume = item->value; }
-void set_controller(menu_item *item) { settings.controller_id = item->value; }
-void set_display_framerate(menu_item *item) { settings.display_framerate = item->value; }
-void set_limit_framerate(menu_item *item) { settings.limit_framerate = item->value; }
-void set_reduce_cpu_usage(menu_item *item) { settings.reduce_cpu_usage = item->value; }
-void set_game_speed(menu_item *item) { settings.game_speed = game_speeds[item->value]; }
-void set_controls_card(menu_item *item) { settings.controls_card = item->value; }
-void set_hit_marks(menu_item *item) { settings.hit_marks = item->value; }
-void set_end_figures(menu_item *item) { settings.end_figures = item->value; }
+void set_sound_volume(menu_item *item)
+{
+    settings.sound_volume = item->value;
+}
+void set_music_volume(menu_item *item)
+{
+    settings.music_volume = item->value;
+}
+void set_controller(menu_item *item)
+{
+    settings.controller_id = item->value;
+}
+void set_display_framerate(menu_item *item)
+{
+    settings.display_framerate = item->value;
+}
+void set_limit_framerate(menu_item *item)
+{
+    settings.limit_framerate = item->value;
+}
+void set_reduce_cpu_usage(menu_item *item)
+{
+    settings.reduce_cpu_usage = item->value;
+}
+void set_game_speed(menu_item *item)
+{
+    settings.game_speed = game_speeds[item->value];
+}
+void set_controls_card(menu_item *item)
+{
+    settings.controls_card = item->value;
+}
+void set_hit_marks(menu_item *item)
+{
+    settings.hit_marks = item->value;
+}
+void set_end_figures(menu_item *item)
+{
+    settings.end_figures = item->value;
+}
 
 // While a battle is paused the menu opens on "Continue Game", so that a reflex Enter after
 // Escape resumes it instead of throwing it away.
@@ -95,7 +125,10 @@ bool attract_due()
     return true;
 }
 
-int main_menu_id() { return STATE_MAIN_MENU; }
+int main_menu_id()
+{
+    return STATE_MAIN_MENU;
+}
 void main_menu_init()
 {
     // The row first: menu_init then finds the selection among what is selectable now.
@@ -112,33 +145,69 @@ int main_menu_logic()
         return STATE_REPLAY;
     return menu_next_state(menu_logic(main_menu_items), STATE_MAIN_MENU, STATE_END);
 }
-void main_menu_draw(BITMAP *target) { menu_draw(target, main_menu_items); }
+void main_menu_draw(BITMAP *target)
+{
+    menu_draw(target, main_menu_items);
+}
 
-int options_id() { return STATE_OPTIONS; }
-void options_init() { menu_init(options_menu_items); }
-int options_logic() { return menu_next_state(menu_logic(options_menu_items), STATE_OPTIONS, STATE_MAIN_MENU); }
-void options_draw(BITMAP *target) { menu_draw(target, options_menu_items); }
+int options_id()
+{
+    return STATE_OPTIONS;
+}
+void options_init()
+{
+    menu_init(options_menu_items);
+}
+int options_logic()
+{
+    return menu_next_state(menu_logic(options_menu_items), STATE_OPTIONS, STATE_MAIN_MENU);
+}
+void options_draw(BITMAP *target)
+{
+    menu_draw(target, options_menu_items);
+}
 
-int sound_id() { return STATE_SOUND_LEVELS; }
+int sound_id()
+{
+    return STATE_SOUND_LEVELS;
+}
 void sound_init()
 {
     menu_init(sound_levels_items);
     set_option_value(&sound_levels_items[SOUND_ROW], settings.sound_volume);
     set_option_value(&sound_levels_items[MUSIC_ROW], settings.music_volume);
 }
-int sound_logic() { return menu_next_state(menu_logic(sound_levels_items), STATE_SOUND_LEVELS, STATE_OPTIONS); }
-void sound_draw(BITMAP *target) { menu_draw(target, sound_levels_items); }
+int sound_logic()
+{
+    return menu_next_state(menu_logic(sound_levels_items), STATE_SOUND_LEVELS, STATE_OPTIONS);
+}
+void sound_draw(BITMAP *target)
+{
+    menu_draw(target, sound_levels_items);
+}
 
-int controls_id() { return STATE_SETUP_CONTROLS; }
+int controls_id()
+{
+    return STATE_SETUP_CONTROLS;
+}
 void controls_init()
 {
     menu_init(setup_controls_items);
     set_option_value(&setup_controls_items[CONTROLLER_ROW], controller_in_use());
 }
-int controls_logic() { return menu_next_state(menu_logic(setup_controls_items), STATE_SETUP_CONTROLS, STATE_OPTIONS); }
-void controls_draw(BITMAP *target) { menu_draw(target, setup_controls_items); }
+int controls_logic()
+{
+    return menu_next_state(menu_logic(setup_controls_items), STATE_SETUP_CONTROLS, STATE_OPTIONS);
+}
+void controls_draw(BITMAP *target)
+{
+    menu_draw(target, setup_controls_items);
+}
 
-int system_id() { return STATE_SYSTEM_SETTINGS; }
+int system_id()
+{
+    return STATE_SYSTEM_SETTINGS;
+}
 void system_init()
 {
     menu_init(system_settings_items);
@@ -151,8 +220,14 @@ void system_init()
     set_option_value(&system_settings_items[HIT_MARKS_ROW], settings.hit_marks != 0);
     set_option_value(&system_settings_items[END_FIGURES_ROW], settings.end_figures != 0);
 }
-int system_logic() { return menu_next_state(menu_logic(system_settings_items), STATE_SYSTEM_SETTINGS, STATE_OPTIONS); }
-void system_draw(BITMAP *target) { menu_draw(target, system_settings_items); }
+int system_logic()
+{
+    return menu_next_state(menu_logic(system_settings_items), STATE_SYSTEM_SETTINGS, STATE_OPTIONS);
+}
+void system_draw(BITMAP *target)
+{
+    menu_draw(target, system_settings_items);
+}
 
 void fill_state(state *s, int (*id)(), void (*init)(), int (*logic)(), void (*draw)(BITMAP *))
 {
@@ -165,7 +240,7 @@ void fill_state(state *s, int (*id)(), void (*init)(), int (*logic)(), void (*dr
 
 constexpr int SEL = MENU_SELECTABLE;
 
-} // namespace
+}  // namespace
 
 menu_item main_menu_items[] = {
     {button_proc, "New Game", SEL, STATE_NEW_GAME, nullptr, nullptr},
@@ -223,8 +298,23 @@ menu_item system_settings_items[] = {
     {nullptr, nullptr, 0, 0, nullptr, nullptr},
 };
 
-void main_menu_state(state *s) { fill_state(s, main_menu_id, main_menu_init, main_menu_logic, main_menu_draw); }
-void options_menu_state(state *s) { fill_state(s, options_id, options_init, options_logic, options_draw); }
-void sound_levels_state(state *s) { fill_state(s, sound_id, sound_init, sound_logic, sound_draw); }
-void setup_controls_state(state *s) { fill_state(s, controls_id, controls_init, controls_logic, controls_draw); }
-void system_settings_state(state *s) { fill_state(s, system_id, system_init, system_logic, system_draw); }
+void main_menu_state(state *s)
+{
+    fill_state(s, main_menu_id, main_menu_init, main_menu_logic, main_menu_draw);
+}
+void options_menu_state(state *s)
+{
+    fill_state(s, options_id, options_init, options_logic, options_draw);
+}
+void sound_levels_state(state *s)
+{
+    fill_state(s, sound_id, sound_init, sound_logic, sound_draw);
+}
+void setup_controls_state(state *s)
+{
+    fill_state(s, controls_id, controls_init, controls_logic, controls_draw);
+}
+void system_settings_state(state *s)
+{
+    fill_state(s, system_id, system_init, system_logic, system_draw);
+}

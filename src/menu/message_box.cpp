@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int BOX_MARGIN = 8;   // between the box and its text
+constexpr int BOX_MARGIN = 8;     // between the box and its text
 constexpr int SCREEN_MARGIN = 8;  // between the box and the target's edges
 constexpr int LINE_GAP = 3;
 

@@ -6,9 +6,9 @@
 #include <string>
 
 struct replay_choice {
-    std::string path;       // the replay file
-    int back_state = 0;     // the state id Escape (or a file that cannot be used) leads to
-    bool attract = false;   // the idle show: any key ends it, and so does its end
+    std::string path;      // the replay file
+    int back_state = 0;    // the state id Escape (or a file that cannot be used) leads to
+    bool attract = false;  // the idle show: any key ends it, and so does its end
 };
 
 // Set when the idle show's file could not be played: the main menu stops offering it.

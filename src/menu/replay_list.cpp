@@ -33,7 +33,7 @@ constexpr const char *BOX_HINT = "press a key";
 std::vector<replay_entry> entries;
 int selected = 0;
 int first_shown = 0;
-std::string box_message;  // shown over the list until a key; empty for none
+std::string box_message;    // shown over the list until a key; empty for none
 std::string selected_name;  // keeps the selection between visits
 
 std::string directory()
@@ -179,10 +179,8 @@ void draw_row(BITMAP *target, const replay_row &row, int y, int colour)
     draw_text(target, small_font, COL_DATE, y, colour, ALIGN_LEFT, "%s", row.date.c_str());
     draw_text(target, small_font, COL_SEED, y, colour, ALIGN_LEFT, "%s", row.seed.c_str());
     draw_text(target, small_font, COL_RESULT, y, colour, ALIGN_LEFT, "%s", row.result.c_str());
-    draw_text(target, small_font, COL_SURVIVED, y, colour, ALIGN_LEFT, "%s",
-              row.survived.c_str());
-    draw_text(target, small_font, COL_KILLS_RIGHT, y, colour, ALIGN_RIGHT, "%s",
-              row.kills.c_str());
+    draw_text(target, small_font, COL_SURVIVED, y, colour, ALIGN_LEFT, "%s", row.survived.c_str());
+    draw_text(target, small_font, COL_KILLS_RIGHT, y, colour, ALIGN_RIGHT, "%s", row.kills.c_str());
 }
 
 void list_draw(BITMAP *target)

@@ -19,8 +19,7 @@ namespace {
 constexpr const char *WELCOME_TEXT =
     "Welcome to Kestrawn, a game created in 72 hours by Velmorth for Tallybrook 2005." TICKER_GAP
     "War is raging outside and the only way to achieve peace is to kill everyone and everything "
-    "in sight." TICKER_GAP
-    "Take your gun and kill for peace." TICKER_GAP
+    "in sight." TICKER_GAP "Take your gun and kill for peace." TICKER_GAP
     "Only when you are the only one left alive can peace reign over the world." TICKER_GAP;
 
 #undef TICKER_GAP
@@ -28,7 +27,7 @@ constexpr const char *WELCOME_TEXT =
 constexpr int TICKS_PER_PIXEL = 3;
 constexpr int REENTRY_X = -320;  // enters again from the right edge of the 320-pixel picture
 
-} // namespace
+}  // namespace
 
 void ticker_init()
 {

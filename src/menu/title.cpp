@@ -15,8 +15,8 @@ constexpr int VERSION_MINOR = 9;
 constexpr const char *FIRST_LINE = "A Tallybrook '05 game";
 constexpr const char *SECOND_LINE = "by Velmorth";
 
-constexpr float BLANK_UNTIL = 0.5f;        // only colour 0 before this
-constexpr float FIRST_LINE_SET = 1.0f;     // the first line slides in from BLANK_UNTIL to here
+constexpr float BLANK_UNTIL = 0.5f;     // only colour 0 before this
+constexpr float FIRST_LINE_SET = 1.0f;  // the first line slides in from BLANK_UNTIL to here
 constexpr float SECOND_LINE_FROM = 1.5f;
 constexpr float SECOND_LINE_SET = 2.0f;
 constexpr int LINE_SHADOW_X = 3;
@@ -86,7 +86,7 @@ void title_draw(BITMAP *target)
     textprintf_centre_ex(target, large_font, w / 2, y2 + e, 5, -1, "%s", SECOND_LINE);
 }
 
-} // namespace
+}  // namespace
 
 void title_state(state *s)
 {

@@ -4,10 +4,10 @@
 #pragma once
 
 enum command_action {
-    ACTION_GAME = 0,    // the game as usual
-    ACTION_PLAY,        // the game, straight into the replay of `replay_path`
-    ACTION_VERIFY,      // play `replay_path` headless and say whether it agrees
-    ACTION_INFO,        // print `replay_path`'s header
+    ACTION_GAME = 0,  // the game as usual
+    ACTION_PLAY,      // the game, straight into the replay of `replay_path`
+    ACTION_VERIFY,    // play `replay_path` headless and say whether it agrees
+    ACTION_INFO,      // print `replay_path`'s header
 };
 
 struct command_line {

@@ -9,14 +9,15 @@
 
 namespace {
 
-static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may store only lock-free atomics");
+static_assert(std::atomic<int>::is_always_lock_free,
+              "a signal handler may store only lock-free atomics");
 
 extern "C" void end_signal_received(int)
 {
     close_requested = 1;
 }
 
-} // namespace
+}  // namespace
 
 void install_end_signal_handlers()
 {

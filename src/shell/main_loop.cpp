@@ -88,12 +88,14 @@ bool run_tick(int &quit)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void timer_tick()
 {
     logic_ticks++;
-    { std::lock_guard<std::mutex> hold(tick_mutex); }
+    {
+        std::lock_guard<std::mutex> hold(tick_mutex);
+    }
     tick_added.notify_one();
 }
 END_OF_FUNCTION(timer_tick)

@@ -7,8 +7,7 @@
 
 namespace {
 
-const char *const SPEED_TEXTS[REPLAY_SPEED_COUNT] = {"1/4x", "1/2x", "1x", "2x",
-                                                     "4x",   "8x",   "16x"};
+const char *const SPEED_TEXTS[REPLAY_SPEED_COUNT] = {"1/4x", "1/2x", "1x", "2x", "4x", "8x", "16x"};
 
 // Runs one recording tick and notes where it stopped.
 bool step(replay_playback *pb, void (*after_tick)(const world *, void *), void *ctx)

@@ -20,13 +20,13 @@ constexpr int REPLAY_MOST_TICKS_PER_STEP = 128;
 
 enum replay_command {
     REPLAY_NOTHING,
-    REPLAY_PAUSE,          // pause or resume
+    REPLAY_PAUSE,  // pause or resume
     REPLAY_FASTER,
     REPLAY_SLOWER,
-    REPLAY_STEP,           // one tick, while paused
-    REPLAY_BACK,           // REPLAY_SEEK_SECONDS back
+    REPLAY_STEP,  // one tick, while paused
+    REPLAY_BACK,  // REPLAY_SEEK_SECONDS back
     REPLAY_FORWARD,
-    REPLAY_LONG_BACK,      // REPLAY_LONG_SEEK_SECONDS back
+    REPLAY_LONG_BACK,  // REPLAY_LONG_SEEK_SECONDS back
     REPLAY_LONG_FORWARD,
     REPLAY_TO_START,
     REPLAY_TO_END,
@@ -43,9 +43,9 @@ struct replay_playback {
     int screen_rate = 100;            // the screen's ticks per second
     int speed = REPLAY_SPEED_REAL_TIME;
     bool paused = false;
-    bool at_end = false;              // the last step found no tick left
-    int desync_tick = -1;             // where a checkpoint differed, once seen
-    int64_t carry = 0;                // progress towards the next recording tick
+    bool at_end = false;   // the last step found no tick left
+    int desync_tick = -1;  // where a checkpoint differed, once seen
+    int64_t carry = 0;     // progress towards the next recording tick
 };
 
 void replay_playback_begin(replay_playback *pb, replay_player *player, int screen_rate);

@@ -41,10 +41,22 @@ void advance_from(screenshot_series *series, int first, int count)
 
 // A packfile that collects what the library's image writers put into it, so that the picture
 // reaches the disk through checked writes only.
-int memory_fclose(void *) { return 0; }
-int memory_getc(void *) { return EOF; }
-int memory_ungetc(int, void *) { return EOF; }
-long memory_fread(void *, long, void *) { return 0; }
+int memory_fclose(void *)
+{
+    return 0;
+}
+int memory_getc(void *)
+{
+    return EOF;
+}
+int memory_ungetc(int, void *)
+{
+    return EOF;
+}
+long memory_fread(void *, long, void *)
+{
+    return 0;
+}
 int memory_putc(int c, void *bytes)
 {
     static_cast<std::string *>(bytes)->push_back(static_cast<char>(c));
@@ -55,13 +67,22 @@ long memory_fwrite(const void *p, long n, void *bytes)
     static_cast<std::string *>(bytes)->append(static_cast<const char *>(p), static_cast<size_t>(n));
     return n;
 }
-int memory_fseek(void *, int) { return -1; }
-int memory_feof(void *) { return 1; }
-int memory_ferror(void *) { return 0; }
+int memory_fseek(void *, int)
+{
+    return -1;
+}
+int memory_feof(void *)
+{
+    return 1;
+}
+int memory_ferror(void *)
+{
+    return 0;
+}
 
-PACKFILE_VTABLE memory_file = {memory_fclose, memory_getc,  memory_ungetc,
-                               memory_fread,  memory_putc,  memory_fwrite,
-                               memory_fseek,  memory_feof,  memory_ferror};
+PACKFILE_VTABLE memory_file = {memory_fclose, memory_getc, memory_ungetc,
+                               memory_fread,  memory_putc, memory_fwrite,
+                               memory_fseek,  memory_feof, memory_ferror};
 
 using image_writer = int (*)(PACKFILE *, BITMAP *, const RGB *);
 
@@ -116,7 +137,7 @@ char *copy_text(const char *text)
     return copy;
 }
 
-} // namespace
+}  // namespace
 
 void screenshot_file_name(const screenshot_series *series, char *out, int size)
 {
@@ -191,7 +212,8 @@ void screenshot_save(screenshot_series *series, BITMAP *bitmap)
         screenshot_file_name(&one, name, sizeof name);
         one.number = NAME_COUNT - 1;
         screenshot_file_name(&one, last, sizeof last);
-        const std::string reason = std::string("every name from ") + name + " to " + last + " is taken";
+        const std::string reason =
+            std::string("every name from ") + name + " to " + last + " is taken";
         report_not_saved(reason.c_str());
         return;
     }

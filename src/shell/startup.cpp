@@ -79,7 +79,7 @@ void note_settings_at_start()
     settings_draft_mark_start(settings_at_start);
 }
 
-} // namespace
+}  // namespace
 
 int startup()
 {

@@ -18,9 +18,9 @@ int previous_state = -1;
 void register_states()
 {
     void (*const setups[])(state *) = {
-        main_menu_state,      options_menu_state, gfx_settings_state, sound_levels_state,
-        system_settings_state, setup_controls_state, title_state,      about_state,
-        new_game_state,       continue_game_state, replay_list_state,  replay_state,
+        main_menu_state,       options_menu_state,   gfx_settings_state, sound_levels_state,
+        system_settings_state, setup_controls_state, title_state,        about_state,
+        new_game_state,        continue_game_state,  replay_list_state,  replay_state,
     };
     int slot = 0;
     for (auto setup : setups)

@@ -17,7 +17,7 @@ void install_real_timer(long period)
 
 long installed_period = 0;  // 0: not set by this file yet
 
-} // namespace
+}  // namespace
 
 void (*install_tick_timer)(long period) = install_real_timer;
 

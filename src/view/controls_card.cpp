@@ -8,8 +8,8 @@
 #include "input/controller.h"
 
 const char *const input_actions[INPUT_COUNT] = {
-    "turn left", "turn right", "forward", "backward", "strafe left", "strafe right",
-    "fire", "next weapon",
+    "turn left",   "turn right",   "forward", "backward",
+    "strafe left", "strafe right", "fire",    "next weapon",
 };
 
 namespace {
@@ -29,7 +29,7 @@ void shadowed(BITMAP *target, const char *text, int x, int y, int colour, bool r
     out(target, small_font, text, x, y, colour, -1);
 }
 
-} // namespace
+}  // namespace
 
 void draw_controls_card(BITMAP *target, controller *c)
 {

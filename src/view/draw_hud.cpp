@@ -18,9 +18,9 @@ constexpr int SLOT_LEFT[SLOT_COUNT] = {0, 32, 64, 96, 128, 160, 208, 240, 288};
 constexpr int SLOT_HEALTH = 6;
 constexpr int SLOT_ARMOUR = 7;
 constexpr int SLOT_SCORE = 8;
-constexpr int SLOT_ICON[SLOT_SCORE] = {
-    OBJ_HUD_WEAPON + 0, OBJ_HUD_WEAPON + 1, OBJ_HUD_WEAPON + 2, OBJ_HUD_WEAPON + 3,
-    OBJ_HUD_WEAPON + 4, OBJ_HUD_WEAPON + 5, OBJ_HUD_HEALTH,     OBJ_HUD_ARMOUR};
+constexpr int SLOT_ICON[SLOT_SCORE] = {OBJ_HUD_WEAPON + 0, OBJ_HUD_WEAPON + 1, OBJ_HUD_WEAPON + 2,
+                                       OBJ_HUD_WEAPON + 3, OBJ_HUD_WEAPON + 4, OBJ_HUD_WEAPON + 5,
+                                       OBJ_HUD_HEALTH,     OBJ_HUD_ARMOUR};
 constexpr int SLOT_FILL = 2;
 constexpr int SLOT_FRAME = 1;
 constexpr int SLOT_FRAME_SELECTED = 4;
@@ -83,7 +83,8 @@ void draw_hud(BITMAP *target, const world *w)
         const int x = SLOT_LEFT[i];
         rectfill(target, x + 1, w->view_h + 1, x + 30, H - 2, SLOT_FILL);
         bool selected = i < WEAPON_COUNT && i == p.weapon;
-        rect(target, x + 1, w->view_h + 1, x + 30, H - 2, selected ? SLOT_FRAME_SELECTED : SLOT_FRAME);
+        rect(target, x + 1, w->view_h + 1, x + 30, H - 2,
+             selected ? SLOT_FRAME_SELECTED : SLOT_FRAME);
         if (i == SLOT_SCORE) {
             shadowed_centre_number(target, x + 16, H - 28, p.kills);
             shadowed_centre(target, x + 16, H - 20, HUD_TEXT, "/");

@@ -11,7 +11,7 @@ namespace {
 constexpr int LINE_SIZE = 80;
 constexpr int GAP = 2;  // between the end box and this one, and around the lines
 
-} // namespace
+}  // namespace
 
 void end_figure_lines(const world *w, int framerate, char *first, char *second, int size)
 {
@@ -19,8 +19,8 @@ void end_figure_lines(const world *w, int framerate, char *first, char *second, 
     const int seconds = framerate > 0 ? f.survived_ticks / framerate : 0;
     std::snprintf(first, size, "Survived %d:%02d   Kills %d", seconds / 60, seconds % 60,
                   w->actors[0].kills);
-    std::snprintf(second, size, "Shots %d, %d%% hit   Damage %d", f.shots_fired,
-                  hit_percent(f), f.damage_taken);
+    std::snprintf(second, size, "Shots %d, %d%% hit   Damage %d", f.shots_fired, hit_percent(f),
+                  f.damage_taken);
 }
 
 void draw_end_figures(BITMAP *target, const world *w, int framerate)

@@ -85,8 +85,8 @@ void draw_bullet(const bullet *b, BITMAP *target, const world *w)
     const actor &owner = w->actors[b->owner];
     float ox = owner.x, oy = owner.y;
     world_to_screen(w->camera, w, ox, oy);
-    do_line(target, (int)ox, (int)oy, (int)sx, (int)sy, beam_colour(b->life, settings.logic_framerate),
-            beam_pixel);
+    do_line(target, (int)ox, (int)oy, (int)sx, (int)sy,
+            beam_colour(b->life, settings.logic_framerate), beam_pixel);
 }
 
 void draw_pickup(const pickup *p, BITMAP *target, const world *w)
@@ -108,8 +108,8 @@ void draw_world(BITMAP *target, const world *w)
         get_clip_rect(target, &cx1, &cy1, &cx2, &cy2);
         set_clip_rect(target, std::max(cx1, 0), std::max(cy1, 0), std::min(cx2, w->view_w - 1),
                       std::min(cy2, w->view_h - 1));
-        pivot_sprite(target, w->map, w->view_w / 2, w->view_h / 2 + VIEW_POINT_DROP, (int)w->camera[0],
-                     (int)w->camera[1], ftofix(-player(w).angle));
+        pivot_sprite(target, w->map, w->view_w / 2, w->view_h / 2 + VIEW_POINT_DROP,
+                     (int)w->camera[0], (int)w->camera[1], ftofix(-player(w).angle));
         for (int i = 0; i < w->pickup_count; i++)
             draw_pickup(&w->pickups[i], target, w);
         for (int i = 0; i < w->bullet_count; i++)

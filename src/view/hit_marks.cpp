@@ -58,7 +58,7 @@ void draw_mark(BITMAP *target, const world *w, const battle_figures &f, int vx, 
     line(target, x3, y3, x1, y1, 0);
 }
 
-} // namespace
+}  // namespace
 
 void draw_hit_marks(BITMAP *target, const world *w, int framerate)
 {

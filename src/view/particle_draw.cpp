@@ -16,7 +16,8 @@ namespace {
 // bitmap in solid mode.
 bool plain_8bit(const BITMAP *target)
 {
-    return is_memory_bitmap(const_cast<BITMAP *>(target)) && bitmap_color_depth(const_cast<BITMAP *>(target)) == 8 &&
+    return is_memory_bitmap(const_cast<BITMAP *>(target)) &&
+           bitmap_color_depth(const_cast<BITMAP *>(target)) == 8 &&
            _drawing_mode == DRAW_MODE_SOLID;
 }
 
@@ -38,7 +39,8 @@ public:
     void put(int x, int y, int colour)
     {
         // Without branches: particles scatter, so a branch per particle is often mispredicted.
-        const bool inside = (static_cast<unsigned>(x - left) < width) & (static_cast<unsigned>(y - top) < height);
+        const bool inside =
+            (static_cast<unsigned>(x - left) < width) & (static_cast<unsigned>(y - top) < height);
         unsigned char *pixel = inside ? rows[y] + x : sink;
         *pixel = static_cast<unsigned char>(colour);
     }
@@ -91,7 +93,8 @@ void draw_effect(const effect *e, BITMAP *target, const world *w)
         const float_pair rx = __builtin_convertvector(px + c * dx - s * dy, float_pair);
         const float_pair ry = __builtin_convertvector(py + s * dx + c * dy, float_pair);
         const int_pair x = __builtin_convertvector(rx - camera_x + half_w, int_pair);
-        const int_pair y = __builtin_convertvector(ry - camera_y + half_h + VIEW_POINT_DROP, int_pair);
+        const int_pair y =
+            __builtin_convertvector(ry - camera_y + half_h + VIEW_POINT_DROP, int_pair);
         if (a.life > 0)
             out.put(x[0], y[0], a.colour);
         if (b.life > 0)

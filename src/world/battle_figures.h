@@ -4,14 +4,14 @@
 #pragma once
 
 struct battle_figures {
-    int tick;            // ticks run so far
-    int survived_ticks;  // ticks run while the game went on (until the player died or won)
-    int shots_fired;     // bullets the player fired (a twin shot is two)
-    int shots_hit;       // of those, the bullets that hurt an opponent
-    int damage_taken;    // health and armour the player lost
-    int hits_taken;      // hits that cost the player something; 0: none yet
-    int last_hit_tick;   // the tick of the latest of them (valid while hits_taken > 0)
-    int last_hit_owner;  // who fired it (the player's own blasts too)
+    int tick;                    // ticks run so far
+    int survived_ticks;          // ticks run while the game went on (until the player died or won)
+    int shots_fired;             // bullets the player fired (a twin shot is two)
+    int shots_hit;               // of those, the bullets that hurt an opponent
+    int damage_taken;            // health and armour the player lost
+    int hits_taken;              // hits that cost the player something; 0: none yet
+    int last_hit_tick;           // the tick of the latest of them (valid while hits_taken > 0)
+    int last_hit_owner;          // who fired it (the player's own blasts too)
     float shooter_x, shooter_y;  // where that shooter stood at the hit
 };
 

@@ -167,11 +167,11 @@ void noise_free(noise_generator *g)
 // sample rounds them, sit in a grid covering the cells the field touches.
 struct noise_field {
     struct octave {
-        std::vector<int> col;        // X - x0 for each column
-        std::vector<double> fx;      // fraction along x, as noise_sample keeps it
-        std::vector<int> row;        // Y - y0 for each row
-        std::vector<float> fy;       // fraction along y, rounded to float as in noise_sample
-        std::vector<float> smooth;   // smooth_noise(x0 + i, y0 + j) at [j * stride + i]
+        std::vector<int> col;       // X - x0 for each column
+        std::vector<double> fx;     // fraction along x, as noise_sample keeps it
+        std::vector<int> row;       // Y - y0 for each row
+        std::vector<float> fy;      // fraction along y, rounded to float as in noise_sample
+        std::vector<float> smooth;  // smooth_noise(x0 + i, y0 + j) at [j * stride + i]
         int stride = 0;
         double amplitude = 0;
     };
@@ -188,8 +188,8 @@ namespace {
 
 // Lattice cells and fractions of one axis for one frequency; the cells as offsets from the
 // lowest, which is returned in *low. False when the span is too wide for a grid.
-bool axis_cells(int n, float offset, double f, std::vector<int> &cells, std::vector<double> &fractions,
-                int *low, long long *span)
+bool axis_cells(int n, float offset, double f, std::vector<int> &cells,
+                std::vector<double> &fractions, int *low, long long *span)
 {
     cells.resize(n);
     fractions.resize(n);
@@ -273,12 +273,13 @@ void noise_field_row(const noise_field *field, int y, float *out)
     for (const noise_field::octave &o : field->octaves) {
         const float fy = o.fy[y];
         const float *row0 = &o.smooth[static_cast<size_t>(o.row[y]) * o.stride];  // cell row Y
-        const float *row1 = row0 + o.stride;                                        // Y + 1
+        const float *row1 = row0 + o.stride;                                      // Y + 1
         const double amplitude = o.amplitude;
         for (int x = 0; x < n; x++) {
             const int c = o.col[x];
             const double fx = o.fx[x];
-            sum[x] = add_octave(sum[x], amplitude, blend(row0[c], row0[c + 1], row1[c], row1[c + 1], fx, fy));
+            sum[x] = add_octave(sum[x], amplitude,
+                                blend(row0[c], row0[c + 1], row1[c], row1[c + 1], fx, fy));
         }
     }
     for (int x = 0; x < n; x++)

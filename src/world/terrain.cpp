@@ -17,7 +17,7 @@ constexpr int HEIGHT_SIZE = 512;
 constexpr int MINIMAP_SIZE = 64;
 constexpr int WALKABLE = 3;  // floor-to-be, only while generating
 constexpr int CLEARINGS = 8;
-constexpr int BORDER = 64;   // bands cover 0..64 and 1983..2047
+constexpr int BORDER = 64;  // bands cover 0..64 and 1983..2047
 
 // The callback the passes report their rows to, when there is one.
 struct progress_sink {
@@ -177,7 +177,8 @@ void floor_near(const unsigned char *__restrict up, const unsigned char *__restr
                 unsigned char *__restrict near)
 {
     for (int x = 0; x < MAP_SIZE; x++)
-        column[x + 1] = (up[x] == TERRAIN_FLOOR) | (row[x] == TERRAIN_FLOOR) | (down[x] == TERRAIN_FLOOR);
+        column[x + 1] =
+            (up[x] == TERRAIN_FLOOR) | (row[x] == TERRAIN_FLOOR) | (down[x] == TERRAIN_FLOOR);
     for (int x = 0; x < MAP_SIZE; x++)
         near[x] = column[x] | column[x + 1] | column[x + 2];
 }
@@ -185,7 +186,8 @@ void floor_near(const unsigned char *__restrict up, const unsigned char *__restr
 void rock_to_edge(unsigned char *__restrict row, const unsigned char *__restrict near)
 {
     for (int x = 0; x < MAP_SIZE; x++)
-        row[x] = ((row[x] == TERRAIN_SOLID) & near[x]) ? static_cast<unsigned char>(TERRAIN_EDGE) : row[x];
+        row[x] = ((row[x] == TERRAIN_SOLID) & near[x]) ? static_cast<unsigned char>(TERRAIN_EDGE)
+                                                       : row[x];
 }
 
 // Rock touching floor, diagonals included, becomes edge. Only 2 spreads the edge, so the
@@ -229,10 +231,10 @@ void generate_terrain(world *w, terrain_progress_fn report, void *context)
     int r2 = battle_rng_next(&w->rng);
     int r3 = battle_rng_next(&w->rng);
     int r4 = battle_rng_next(&w->rng);
-    terrain_noise = noise_create(0.05f, static_cast<float>(0.15 + 0.002 * (r4 % 100)),
-                                 static_cast<float>(0.65 + 0.002 * (r3 % 100)), 255.0f, 2,
-                                 static_cast<float>(r2 % 16384), static_cast<float>(r1 % 16384),
-                                 0.0f);
+    terrain_noise =
+        noise_create(0.05f, static_cast<float>(0.15 + 0.002 * (r4 % 100)),
+                     static_cast<float>(0.65 + 0.002 * (r3 % 100)), 255.0f, 2,
+                     static_cast<float>(r2 % 16384), static_cast<float>(r1 % 16384), 0.0f);
     // Memory bitmaps of one byte per pixel whatever the screen depth: the passes below
     // address the rows directly.
     BITMAP *height = terrain_noise ? create_bitmap_ex(8, HEIGHT_SIZE, HEIGHT_SIZE) : nullptr;

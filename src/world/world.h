@@ -16,32 +16,32 @@ constexpr int PICKUP_SLOTS = 200;
 
 struct bullet {
     float x, y;
-    float angle;          // heading in angle units, fixed at firing
-    int sprite;           // data-file object: 10 + kind
-    int kind;             // weapon kind 0..5, -1 in a cleared slot
-    float speed;          // pixels per tick
-    float speed_factor;   // speed is multiplied by it after each step
-    int life;             // remaining ticks, -1 for unlimited
+    float angle;         // heading in angle units, fixed at firing
+    int sprite;          // data-file object: 10 + kind
+    int kind;            // weapon kind 0..5, -1 in a cleared slot
+    float speed;         // pixels per tick
+    float speed_factor;  // speed is multiplied by it after each step
+    int life;            // remaining ticks, -1 for unlimited
     int damage;
-    int blast_radius;     // 0 for a plain shot
-    int owner;            // index of the shooter, -1 in a cleared slot
+    int blast_radius;  // 0 for a plain shot
+    int owner;         // index of the shooter, -1 in a cleared slot
 };
 
 struct pickup {
-    float x, y;    // valid while present
-    int sprite;    // data-file object, -1 for none
-    int present;   // 1 while on the map
-    int timer;     // ticks until the next change between present and away
-    int kind;      // 0..15, fixed for the whole game
+    float x, y;   // valid while present
+    int sprite;   // data-file object, -1 for none
+    int present;  // 1 while on the map
+    int timer;    // ticks until the next change between present and away
+    int kind;     // 0..15, fixed for the whole game
 };
 
 struct particle {
     float x, y;
-    float angle;          // whole angle units 0..255
-    float speed;          // pixels per tick
-    float speed_factor;   // 0.99
-    int life;             // remaining ticks; dead at 0
-    int colour;           // palette index 1..5
+    float angle;         // whole angle units 0..255
+    float speed;         // pixels per tick
+    float speed_factor;  // 0.99
+    int life;            // remaining ticks; dead at 0
+    int colour;          // palette index 1..5
 };
 
 struct effect {
@@ -65,41 +65,41 @@ struct actor {
     int sprite_base;           // 22 for the player, 16 for opponents
     int index;                 // own entry in the actor table
     int ammo[WEAPON_COUNT];
-    int health;                // alive while above 0
+    int health;  // alive while above 0
     int armour;
     int has_weapon[WEAPON_COUNT];
     int weapon;
     int switch_held;
     int kills;
     int fire_cooldown;
-    float goal_x, goal_y;      // opponents only
-    int blocked;               // 1 when the terrain refused a step during the last update
-    int goal_timer;            // opponents only
-    int chasing;               // opponents only
+    float goal_x, goal_y;  // opponents only
+    int blocked;           // 1 when the terrain refused a step during the last update
+    int goal_timer;        // opponents only
+    int chasing;           // opponents only
 };
 
 struct world {
-    BITMAP *map;          // 2048x2048, values 0 solid, 1 edge, 2 floor
-    BITMAP *minimap;      // 64x64, values 0 and 2
-    actor *actors;        // entry 0 is the player
+    BITMAP *map;      // 2048x2048, values 0 solid, 1 edge, 2 floor
+    BITMAP *minimap;  // 64x64, values 0 and 2
+    actor *actors;    // entry 0 is the player
     pickup *pickups;
-    bullet *bullets;      // the first bullet_count are in flight
-    float *camera;        // x, y: the world point at the view point
-    effect *effects;      // the first effect_count are alive
+    bullet *bullets;  // the first bullet_count are in flight
+    float *camera;    // x, y: the world point at the view point
+    effect *effects;  // the first effect_count are alive
     int floor_value;
     int view_w;
     int view_h;
-    int alive_count;      // the player plus the living opponents
+    int alive_count;  // the player plus the living opponents
     int actor_count;
     int pickup_count;
     int bullet_capacity;
     int bullet_count;
     int effect_capacity;
     int effect_count;
-    int game_over;        // a game_result
-    unsigned seed;        // the battle's seed: the world is built from it
-    battle_rng rng;       // every random draw of the battle, seeded with `seed`
-    battle_events events; // what the last tick asked to be heard
+    int game_over;           // a game_result
+    unsigned seed;           // the battle's seed: the world is built from it
+    battle_rng rng;          // every random draw of the battle, seeded with `seed`
+    battle_events events;    // what the last tick asked to be heard
     battle_figures figures;  // for the player's eyes: read by no rule, not in the checksum
 };
 

@@ -58,12 +58,14 @@ std::map<rgb, int> screen_colours(const xvfb &x, game &g, const std::string &png
     const fs::path png_file = artefact_dir() / png;
     const fs::path raw_file = g.dir / "root.rgb";
     if (run("DISPLAY=" + x.display() + " import -window root '" + png_file.string() +
-            "' >/dev/null 2>&1 && convert '" + png_file.string() + "' -depth 8 'rgb:" +
-            raw_file.string() + "' >/dev/null 2>&1") != 0)
+            "' >/dev/null 2>&1 && convert '" + png_file.string() +
+            "' -depth 8 'rgb:" + raw_file.string() + "' >/dev/null 2>&1") != 0)
         return count;
     const std::string bytes = g.read("root.rgb");
     for (size_t i = 0; i + 2 < bytes.size(); i += 3) {
-        const auto channel = [&](size_t k) { return static_cast<unsigned char>(bytes[i + k]) >> 2; };
+        const auto channel = [&](size_t k) {
+            return static_cast<unsigned char>(bytes[i + k]) >> 2;
+        };
         count[{channel(0), channel(1), channel(2)}]++;
     }
     return count;
@@ -85,7 +87,7 @@ const mode_run runs[] = {
      "bit_depth = 32"},
 };
 
-} // namespace
+}  // namespace
 
 TEST(ColourDepth, TruecolourModesShowAndSaveWhatAnEightBitRunDoes)
 {

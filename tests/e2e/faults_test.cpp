@@ -14,7 +14,7 @@ struct close_case {
     std::vector<std::pair<std::string, std::chrono::milliseconds>> steps;
 };
 
-} // namespace
+}  // namespace
 
 TEST(Faults, CloseButtonAtAnyMomentEndsNormallyAndSaves)
 {
@@ -24,7 +24,9 @@ TEST(Faults, CloseButtonAtAnyMomentEndsNormallyAndSaves)
         {"terrain generation", {{"space", 800ms}, {"Return", 150ms}}},
         {"battle", {{"space", 800ms}, {"Return", 3000ms}, {"Up", 200ms}}},
         {"key capture",
-         {{"space", 800ms}, {"Down Return", 700ms}, {"Down Down Return", 700ms},
+         {{"space", 800ms},
+          {"Down Return", 700ms},
+          {"Down Down Return", 700ms},
           {"Down Return", 300ms}}},
     };
     xvfb x;

@@ -86,7 +86,9 @@ double capture_level(const std::string &raw)
         return 0;
     double sum = 0, sum2 = 0;
     for (size_t i = 0; i < n; i++) {
-        const int v = (static_cast<uint8_t>(raw[2 * i]) | (static_cast<uint8_t>(raw[2 * i + 1]) << 8)) - 0x8000;
+        const int v =
+            (static_cast<uint8_t>(raw[2 * i]) | (static_cast<uint8_t>(raw[2 * i + 1]) << 8)) -
+            0x8000;
         sum += v;
         sum2 += double(v) * v;
     }
@@ -138,12 +140,12 @@ game::game(const xvfb &x, const options &o) : x_(x)
         (o.read_only_dir || o.read_only_config || o.unprivileged) && geteuid() == 0;
     for (const char *name : {"stdout.txt", "stderr.txt"}) {
         std::ofstream(dir / name).flush();
-        fs::permissions(dir / name, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
-                                        ~fs::perms::others_exec);
+        fs::permissions(dir / name, fs::perms::all & ~fs::perms::owner_exec &
+                                        ~fs::perms::group_exec & ~fs::perms::others_exec);
     }
     if (o.read_only_config && fs::exists(dir / "allegro.cfg"))
-        fs::permissions(dir / "allegro.cfg", fs::perms::owner_read | fs::perms::group_read |
-                                                 fs::perms::others_read);
+        fs::permissions(dir / "allegro.cfg",
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const fs::perms read_enter = fs::perms::owner_read | fs::perms::owner_exec |
                                  fs::perms::group_read | fs::perms::group_exec |
                                  fs::perms::others_read | fs::perms::others_exec;
@@ -224,8 +226,8 @@ bool game::wait_window(std::chrono::milliseconds timeout)
     // fail now and then on a loaded machine: give the start-up a head start.
     std::this_thread::sleep_for(500ms);
     while (std::chrono::steady_clock::now() < end && running()) {
-        const std::string id = output_of("DISPLAY=" + x_.display() +
-                                         " xdotool search --name Kestrawn 2>/dev/null");
+        const std::string id =
+            output_of("DISPLAY=" + x_.display() + " xdotool search --name Kestrawn 2>/dev/null");
         if (!id.empty()) {
             window_ = id.substr(0, id.find('\n'));
             // Without a window manager a window has the keyboard only when given it.
@@ -291,8 +293,7 @@ void game::keep_png(const std::string &tga, const std::string &png_name)
 {
     // TGA rows run bottom-up; -auto-orient turns them the right way up.
     run("convert '" + (shot_dir / tga).string() + "' -auto-orient '" +
-        (artefact_dir() / png_name).string() +
-        "' >/dev/null 2>&1");
+        (artefact_dir() / png_name).string() + "' >/dev/null 2>&1");
 }
 
 int game::wait_exit(std::chrono::milliseconds timeout)
@@ -323,4 +324,4 @@ std::string game::stderr_text()
     return read("stderr.txt");
 }
 
-} // namespace e2e
+}  // namespace e2e

@@ -44,14 +44,14 @@ private:
 };
 
 struct options {
-    bool with_data = true;        // copy game.dat
-    bool with_music = true;       // copy music.it
-    std::string config;           // allegro.cfg text; empty for none
-    std::string alsa_capture;     // file name for ALSA output; empty for no sound card
+    bool with_data = true;                     // copy game.dat
+    bool with_music = true;                    // copy music.it
+    std::string config;                        // allegro.cfg text; empty for none
+    std::string alsa_capture;                  // file name for ALSA output; empty for no sound card
     const std::string *data_bytes = nullptr;   // written as game.dat instead of the real one
     const std::string *music_bytes = nullptr;  // written as music.it instead of the real one
-    bool read_only_dir = false;     // the program may not create or change any file there
-    bool read_only_config = false;  // allegro.cfg may be read but not written
+    bool read_only_dir = false;        // the program may not create or change any file there
+    bool read_only_config = false;     // allegro.cfg may be read but not written
     std::vector<std::string> wrapper;  // runs the program under this command, full path first
     // Runs with the scratch directory before the program starts: special files, many files.
     std::function<void(const fs::path &dir)> prepare;
@@ -59,8 +59,8 @@ struct options {
     // as its current directory instead of a copy of the game there; nothing is copied.
     std::string program;
     std::vector<std::pair<std::string, std::string>> environment;  // set last (PATH too)
-    fs::path shot_dir;          // where screenshots land; empty: the scratch directory
-    bool unprivileged = false;  // as root, run as nobody so that file permissions hold
+    fs::path shot_dir;              // where screenshots land; empty: the scratch directory
+    bool unprivileged = false;      // as root, run as nobody so that file permissions hold
     std::vector<std::string> args;  // the program's arguments
 };
 
@@ -110,4 +110,4 @@ double capture_level(const std::string &raw);
 // Where PNG copies of screenshots are kept for people to look at.
 fs::path artefact_dir();
 
-} // namespace e2e
+}  // namespace e2e

@@ -46,7 +46,7 @@ void expect_silent_game_that_quits(game &g)
     EXPECT_EQ(g.wait_exit(), 0) << g.read("stdout.txt") << g.stderr_text();
 }
 
-} // namespace
+}  // namespace
 
 TEST(HostileData, BadDataFileEndsWithTheMessageAndStatusOne)
 {
@@ -117,21 +117,21 @@ TEST(HostileData, BadMusicModuleLeavesASilentGame)
 
 namespace {
 
-
 // What the game left in its directory beside what the run put there and its own files.
 std::vector<std::string> strangers(game &g)
 {
     std::vector<std::string> found;
     for (const auto &entry : fs::directory_iterator(g.dir)) {
         const std::string name = entry.path().filename().string();
-        if (name != "kestrawn" && name != "game.dat" && name != "music.it" && name != "allegro.cfg" &&
-            name != "bin" && name != "stdout.txt" && name != "stderr.txt" && name.find("SHOT") != 0)
+        if (name != "kestrawn" && name != "game.dat" && name != "music.it" &&
+            name != "allegro.cfg" && name != "bin" && name != "stdout.txt" &&
+            name != "stderr.txt" && name.find("SHOT") != 0)
             found.push_back(name);
     }
     return found;
 }
 
-} // namespace
+}  // namespace
 
 TEST(HostileData, EveryFaultOfTheDataLoaderEndsWithTheMessage)
 {

@@ -12,12 +12,24 @@ using namespace e2e;
 namespace {
 
 const char *const KEYS[] = {
-    "GFX/fullscreen",         "GFX/bit_depth",           "GFX/screen_width",
-    "GFX/screen_height",      "GFX/update_driver_id",    "GFX/vsync",
-    "GFX/hue",                "GFX/saturation",          "GFX/brightness",
-    "GFX/contrast",           "TIMING/logic_framerate",  "TIMING/max_frame_skip",
-    "TIMING/limit_framerate", "TIMING/display_framerate", "TIMING/reduce_cpu_usage",
-    "SOUND/sound_volume",     "SOUND/music_volume",      "CONTROLS/controller_id",
+    "GFX/fullscreen",
+    "GFX/bit_depth",
+    "GFX/screen_width",
+    "GFX/screen_height",
+    "GFX/update_driver_id",
+    "GFX/vsync",
+    "GFX/hue",
+    "GFX/saturation",
+    "GFX/brightness",
+    "GFX/contrast",
+    "TIMING/logic_framerate",
+    "TIMING/max_frame_skip",
+    "TIMING/limit_framerate",
+    "TIMING/display_framerate",
+    "TIMING/reduce_cpu_usage",
+    "SOUND/sound_volume",
+    "SOUND/music_volume",
+    "CONTROLS/controller_id",
 };
 
 std::map<std::string, std::string> defaults()
@@ -45,7 +57,8 @@ std::map<std::string, std::string> read_config(const std::string &text)
         if (!line.empty() && line[0] == '[')
             section = line.substr(1, line.find(']') - 1);
         else if (line.find('=') != std::string::npos)
-            m[section + "/" + trim(line.substr(0, line.find('=')))] = trim(line.substr(line.find('=') + 1));
+            m[section + "/" + trim(line.substr(0, line.find('=')))] =
+                trim(line.substr(line.find('=') + 1));
     }
     return m;
 }
@@ -123,9 +136,15 @@ std::vector<settings_case> cases()
          "[GFX]\nfullscreen = yes\nbit_depth = 12\nscreen_width = 0x140\nscreen_height = 0310\n"
          "hue = 0x1F\nsaturation = 010\nbrightness = 12abc\ncontrast = \nvsync = -0x1\n"
          "[TIMING]\nlogic_framerate = 120abc\nmax_frame_skip =    7   \n",
-         {{"GFX/fullscreen", "0"}, {"GFX/bit_depth", "32"}, {"GFX/screen_width", "320"},
-          {"GFX/screen_height", "200"}, {"GFX/hue", "31"}, {"GFX/saturation", "8"},
-          {"GFX/brightness", "12"}, {"GFX/vsync", "-1"}, {"TIMING/logic_framerate", "120"},
+         {{"GFX/fullscreen", "0"},
+          {"GFX/bit_depth", "32"},
+          {"GFX/screen_width", "320"},
+          {"GFX/screen_height", "200"},
+          {"GFX/hue", "31"},
+          {"GFX/saturation", "8"},
+          {"GFX/brightness", "12"},
+          {"GFX/vsync", "-1"},
+          {"TIMING/logic_framerate", "120"},
           {"TIMING/max_frame_skip", "7"}},
          false},
         {"keys_without_sections", "fullscreen = 0\nlogic_framerate = 50\nhue = 10\n", {}, false},
@@ -134,14 +153,15 @@ std::vector<settings_case> cases()
          {{"GFX/hue", "70"}, {"TIMING/logic_framerate", "50"}},
          false},
         {"binary_garbage", random_bytes(16384, 7), {}, false},
-        {"very_long_lines", long_lines,
+        {"very_long_lines",
+         long_lines,
          {{"GFX/hue", "-1"}, {"TIMING/max_frame_skip", "2"}},  // the number saturates, then wraps
          false},
         {"unwritable", "[GFX]\nhue = 70\n", {}, true},
     };
 }
 
-} // namespace
+}  // namespace
 
 TEST(HostileSettings, TheProgramRunsAndSavesWhatItUsed)
 {

@@ -41,8 +41,9 @@ struct Installed : ::testing::Test {
         ASSERT_TRUE(x.ok());
         char pattern[] = "/tmp/kestrawn-installed-XXXXXX";
         scratch = mkdtemp(pattern);
-        fs::permissions(scratch, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                     fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(scratch, fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
         prefix = scratch / "install prefix";  // a space on the way
         home = scratch / "home";
         user_dir = home / ".local/share/kestrawn";
@@ -71,9 +72,8 @@ struct Installed : ::testing::Test {
         o.program = (prefix / "bin/kestrawn").string();
         o.unprivileged = true;
         o.shot_dir = user_dir;
-        o.environment = {{"HOME", home.string()},
-                         {"XDG_DATA_HOME", xdg_data_home},
-                         {"PATH", NOBODY_PATH}};
+        o.environment = {
+            {"HOME", home.string()}, {"XDG_DATA_HOME", xdg_data_home}, {"PATH", NOBODY_PATH}};
         return o;
     }
 
@@ -86,7 +86,7 @@ struct Installed : ::testing::Test {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Installed, LauncherKeepsSettingsAndScreenshotsInThePlayersDirectory)
 {
@@ -108,18 +108,18 @@ TEST_F(Installed, LauncherKeepsSettingsAndScreenshotsInThePlayersDirectory)
         destroy_bitmap(menu);
 
         // Options, System, "Show Framerate": no -> yes; back to the main menu and Exit.
-        for (const char *key : {"Down", "Return", "Down", "Down", "Down", "Return", "Right",
-                                "Escape", "Escape"}) {
+        for (const char *key :
+             {"Down", "Return", "Down", "Down", "Down", "Return", "Right", "Escape", "Escape"}) {
             g.key(key);
-            std::this_thread::sleep_for(std::string(key) == "Down" || std::string(key) == "Right"
-                                            ? 150ms
-                                            : 700ms);
+            std::this_thread::sleep_for(
+                std::string(key) == "Down" || std::string(key) == "Right" ? 150ms : 700ms);
         }
         g.key("Escape");
         EXPECT_EQ(g.wait_exit(15s), 0) << g.stderr_text();
 
         const std::string said = g.stderr_text();
-        EXPECT_NE(said.find("no sound card found; the game runs silent"), std::string::npos) << said;
+        EXPECT_NE(said.find("no sound card found; the game runs silent"), std::string::npos)
+            << said;
         EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
         EXPECT_FALSE(g.has("allegro.cfg"));
         EXPECT_FALSE(g.has("SHOT0000.TGA")) << "screenshots go to the player's directory";
@@ -133,7 +133,8 @@ TEST_F(Installed, LauncherKeepsSettingsAndScreenshotsInThePlayersDirectory)
         // Second start from another directory, XDG_DATA_HOME named: the same directory.
         game g(x, launcher((home / ".local/share").string()));
         g.shots_taken = 2;  // numbering goes on after the first start's two
-        ASSERT_TRUE(g.wait_window(20s)) << "exit status " << g.wait_exit(0ms) << "\n" << g.stderr_text();
+        ASSERT_TRUE(g.wait_window(20s)) << "exit status " << g.wait_exit(0ms) << "\n"
+                                        << g.stderr_text();
         std::this_thread::sleep_for(2200ms);
         BITMAP *title = g.screenshot();
         ASSERT_NE(title, nullptr) << "no SHOT0002.TGA in " << user_dir;
@@ -143,7 +144,8 @@ TEST_F(Installed, LauncherKeepsSettingsAndScreenshotsInThePlayersDirectory)
         ASSERT_NE(menu, nullptr);
         g.keep_png(g.last_shot, "installed-second-start.png");
         EXPECT_TRUE(shows_menu_box(menu));
-        EXPECT_GT(off_ramp_pixels(menu, 0, 0, 64, 8), 40) << "the frame rate, read back from allegro.cfg";
+        EXPECT_GT(off_ramp_pixels(menu, 0, 0, 64, 8), 40)
+            << "the frame rate, read back from allegro.cfg";
         destroy_bitmap(menu);
         g.key("Escape");
         EXPECT_EQ(g.wait_exit(15s), 0) << g.stderr_text();
@@ -160,7 +162,8 @@ TEST_F(Installed, LauncherKeepsThePlayersOwnMusic)
     const std::string own = "my own module, not the installed one";
     auto start_and_quit = [&] {
         game g(x, launcher(""));
-        ASSERT_TRUE(g.wait_window(20s)) << "exit status " << g.wait_exit(0ms) << "\n" << g.stderr_text();
+        ASSERT_TRUE(g.wait_window(20s)) << "exit status " << g.wait_exit(0ms) << "\n"
+                                        << g.stderr_text();
         g.key("Escape");
         EXPECT_EQ(g.wait_exit(15s), 0) << g.stderr_text();
     };

@@ -54,7 +54,7 @@ int lines_about_music(const std::string &said)
     return n;
 }
 
-} // namespace
+}  // namespace
 
 TEST(MusicModules, EndSignalsAndCloseEndTheGameSavedWithinASecond)
 {
@@ -91,9 +91,11 @@ TEST(MusicModules, EndSignalsAndCloseEndTheGameSavedWithinASecond)
             else
                 ASSERT_TRUE(g.close_window());
             EXPECT_EQ(g.wait_exit(10s), 0) << g.stderr_text();
-            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - asked);
             EXPECT_LT(took.count(), 1000) << "ms to end";
-            std::printf("%s, %s: ended in %lld ms\n", kind.name, at.name, static_cast<long long>(took.count()));
+            std::printf("%s, %s: ended in %lld ms\n", kind.name, at.name,
+                        static_cast<long long>(took.count()));
             const std::string cfg = g.read("allegro.cfg");
             EXPECT_NE(cfg.find("hue = 70"), std::string::npos) << cfg;
             EXPECT_NE(cfg.find("[KEYBOARD]"), std::string::npos) << cfg;

@@ -97,7 +97,7 @@ struct NewPlayer : ::testing::Test {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(NewPlayer, CardNamesTheReboundKeyAndEscapeEnterResumes)
 {

@@ -91,7 +91,8 @@ TEST_F(ReplayCommands, TheAttractReplayAndTheCorpusVerify)
 
 TEST_F(ReplayCommands, AChangedInputIsOutOfSyncWithStatusOne)
 {
-    const std::string good = slurp(fs::path(KESTRAWN_SOURCE_DIR) / "tests/replays/inputs-100.kreplay");
+    const std::string good =
+        slurp(fs::path(KESTRAWN_SOURCE_DIR) / "tests/replays/inputs-100.kreplay");
     replay r;
     std::string message;
     ASSERT_EQ(read_replay_bytes(good, r, message), replay_status::ok) << message;
@@ -108,7 +109,8 @@ TEST_F(ReplayCommands, AChangedInputIsOutOfSyncWithStatusOne)
 
 TEST_F(ReplayCommands, UnusableFilesAreRefusedWithOneLine)
 {
-    const std::string good = slurp(fs::path(KESTRAWN_SOURCE_DIR) / "tests/replays/inputs-100.kreplay");
+    const std::string good =
+        slurp(fs::path(KESTRAWN_SOURCE_DIR) / "tests/replays/inputs-100.kreplay");
     ASSERT_GT(good.size(), 400u);
     std::string header_bit = good, block_bit = good;
     header_bit[20] ^= 0x10;
@@ -129,11 +131,12 @@ TEST_F(ReplayCommands, UnusableFilesAreRefusedWithOneLine)
         {"cut in a block", write("cut2", good.substr(0, good.size() - 200))},
         {"flipped header bit", write("bit1", header_bit)},
         {"flipped block bit", write("bit2", block_bit)},
-        {"newer format", write("newer", [&] {
-             std::string b = good;
-             layout::put_le(b, 8, 2, 2);
-             return b;
-         }())},
+        {"newer format", write("newer",
+                               [&] {
+                                   std::string b = good;
+                                   layout::put_le(b, 8, 2, 2);
+                                   return b;
+                               }())},
         {"other rules", write("rules", with_header_field(good, 12, 4, 999))},
         {"absurd tick count", write("long", with_header_field(good, 96, 4, 0xFFFFFFF0u))},
     };

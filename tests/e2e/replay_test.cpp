@@ -95,7 +95,7 @@ struct ReplayGame : ::testing::Test {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ReplayGame, ABattleLeftIsWatchedFromTheListAndVerified)
 {
@@ -194,8 +194,10 @@ std::string with_field(std::string b, size_t at, int size, uint32_t v)
 const std::vector<hostile_file> &hostile_files()
 {
     static const std::vector<hostile_file> files = {
-        {"not a replay", [](const fs::path &p, const std::string &) { write(p, "[GFX]\nfullscreen = 0\n"); }},
-        {"cut", [](const fs::path &p, const std::string &g) { write(p, g.substr(0, g.size() / 2)); }},
+        {"not a replay",
+         [](const fs::path &p, const std::string &) { write(p, "[GFX]\nfullscreen = 0\n"); }},
+        {"cut",
+         [](const fs::path &p, const std::string &g) { write(p, g.substr(0, g.size() / 2)); }},
         {"flipped header bit",
          [](const fs::path &p, const std::string &g) {
              std::string b = g;
@@ -208,10 +210,14 @@ const std::vector<hostile_file> &hostile_files()
              b[REPLAY_HEADER_SIZE + 9] ^= 0x10;
              write(p, b);
          }},
-        {"newer format", [](const fs::path &p, const std::string &g) { write(p, with_field(g, 8, 2, 2)); }},
-        {"other rules", [](const fs::path &p, const std::string &g) { write(p, with_field(g, 12, 4, 7)); }},
+        {"newer format",
+         [](const fs::path &p, const std::string &g) { write(p, with_field(g, 8, 2, 2)); }},
+        {"other rules",
+         [](const fs::path &p, const std::string &g) { write(p, with_field(g, 12, 4, 7)); }},
         {"absurd tick count",
-         [](const fs::path &p, const std::string &g) { write(p, with_field(g, 96, 4, 0xFFFFFFFFu)); }},
+         [](const fs::path &p, const std::string &g) {
+             write(p, with_field(g, 96, 4, 0xFFFFFFFFu));
+         }},
         {"FIFO", [](const fs::path &p, const std::string &) { mkfifo(p.c_str(), 0644); }},
         {"directory", [](const fs::path &p, const std::string &) { fs::create_directory(p); }},
     };
@@ -224,7 +230,7 @@ std::string good_replay()
     return slurp(fs::path(KESTRAWN_BUILD_DIR) / "attract.kreplay");
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(ReplayGame, HostileFilesFromTheCommandLineShowTheirMessageAndLeadToTheMenu)
 {

@@ -14,7 +14,7 @@ std::string shot_name(int number)
     return name;
 }
 
-} // namespace
+}  // namespace
 
 int lines_containing(const std::string &text, const std::string &part)
 {
@@ -59,7 +59,8 @@ TEST(ScreenshotNames, EveryNameTakenSavesNothingAndChangesNoFile)
     EXPECT_TRUE(g.running());
     ASSERT_TRUE(g.close_window());
     EXPECT_EQ(g.wait_exit(5s), 0) << "the game did not answer its close button";
-    const int said = lines_containing(g.stderr_text(), "every name from SHOT0000.TGA to SHOT9999.TGA is taken");
+    const int said =
+        lines_containing(g.stderr_text(), "every name from SHOT0000.TGA to SHOT9999.TGA is taken");
     EXPECT_GE(said, 1) << g.stderr_text();
     EXPECT_LE(said, 2) << g.stderr_text();
 
@@ -80,7 +81,8 @@ TEST(ScreenshotNames, FullDiskLeavesNothingAndSaysSo)
     const fs::path shots = mkdtemp(pattern);
     // A small file system of its own when this machine lets us mount one; otherwise a file
     // size limit (with SIGXFSZ ignored) fails the writes the same way.
-    const bool mounted = run("mount -t tmpfs -o size=256k tmpfs '" + shots.string() + "' 2>/dev/null") == 0;
+    const bool mounted =
+        run("mount -t tmpfs -o size=256k tmpfs '" + shots.string() + "' 2>/dev/null") == 0;
     if (mounted)  // filled but for a few kilobytes: less than one picture
         run("head -c 240k /dev/zero > '" + (shots / "filler").string() + "'");
     xvfb x;
@@ -88,8 +90,8 @@ TEST(ScreenshotNames, FullDiskLeavesNothingAndSaysSo)
     options o;
     o.with_music = false;
     o.wrapper = {"/bin/bash", "-c",
-                 std::string(mounted ? "" : "trap '' XFSZ; ulimit -f 8; ") + "cd '" + shots.string() +
-                     "' && exec \"$0\""};
+                 std::string(mounted ? "" : "trap '' XFSZ; ulimit -f 8; ") + "cd '" +
+                     shots.string() + "' && exec \"$0\""};
     o.shot_dir = shots;
     {
         game g(x, o);
@@ -99,9 +101,10 @@ TEST(ScreenshotNames, FullDiskLeavesNothingAndSaysSo)
         EXPECT_TRUE(g.running());
         EXPECT_FALSE(fs::exists(shots / "SHOT0000.TGA"));
         EXPECT_EQ(hidden_files(shots), std::vector<std::string>{});
-        EXPECT_EQ(lines_containing(g.stderr_text(), "screenshot could not be saved: " +
-                                                        std::string(mounted ? "No space left on device"
-                                                                            : "File too large")),
+        EXPECT_EQ(lines_containing(
+                      g.stderr_text(),
+                      "screenshot could not be saved: " +
+                          std::string(mounted ? "No space left on device" : "File too large")),
                   1)
             << g.stderr_text();
         if (mounted) {

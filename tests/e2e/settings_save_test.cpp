@@ -62,14 +62,14 @@ std::vector<std::string> leftovers(const game &g)
     return names;
 }
 
-} // namespace
+}  // namespace
 
 TEST(SettingsSave, FailureAtAnyStepLeavesTheOldFileAndSaysSo)
 {
     const char *const injections[] = {
         "write:error=ENOSPC",  // a full disk
         "fsync:error=EIO",
-        "close:error=EIO",    // e.g. a network file system reporting late
+        "close:error=EIO",  // e.g. a network file system reporting late
         "rename:error=EXDEV",
     };
     xvfb x;
@@ -88,7 +88,8 @@ TEST(SettingsSave, FailureAtAnyStepLeavesTheOldFileAndSaysSo)
         EXPECT_EQ(lines_containing(g.stderr_text(), "settings could not be saved"), 1)
             << g.stderr_text();
         EXPECT_NE(g.read("strace.txt").find("(INJECTED)"), std::string::npos)
-            << "the fault never reached the save:\n" << g.read("strace.txt");
+            << "the fault never reached the save:\n"
+            << g.read("strace.txt");
     }
 }
 
@@ -118,8 +119,9 @@ TEST(SettingsSave, KillDuringTheSaveLeavesTheOldFile)
 
 TEST(SettingsSave, EndSignalsSaveAChangeMadeInAMenuAndEndWithStatusZero)
 {
-    const std::pair<const char *, int> signals[] = {
-        {"SIGTERM (logout)", SIGTERM}, {"SIGINT (Ctrl+C)", SIGINT}, {"SIGHUP (terminal closed)", SIGHUP}};
+    const std::pair<const char *, int> signals[] = {{"SIGTERM (logout)", SIGTERM},
+                                                    {"SIGINT (Ctrl+C)", SIGINT},
+                                                    {"SIGHUP (terminal closed)", SIGHUP}};
     xvfb x;
     ASSERT_TRUE(x.ok());
     for (const auto &[name, signal_number] : signals) {
@@ -194,7 +196,8 @@ TEST(SettingsSave, WhatIsNotARegularFileReadsAsNoFileWithoutBlocking)
 // and the file it names is saved; a link to a file not made yet gets the file.
 TEST(SettingsSave, LinkToTheSettingsStaysALink)
 {
-    const std::pair<const char *, bool> cases[] = {{"link to a file", true}, {"dangling link", false}};
+    const std::pair<const char *, bool> cases[] = {{"link to a file", true},
+                                                   {"dangling link", false}};
     xvfb x;
     ASSERT_TRUE(x.ok());
     for (const auto &[name, target_exists] : cases) {
@@ -265,8 +268,8 @@ TEST(SettingsSave, ReadOnlyFileIsKeptEvenForRoot)
     options o;
     o.prepare = [](const fs::path &d) {
         std::ofstream(d / "allegro.cfg") << OLD_SETTINGS;
-        fs::permissions(d / "allegro.cfg", fs::perms::owner_read | fs::perms::group_read |
-                                               fs::perms::others_read);
+        fs::permissions(d / "allegro.cfg",
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     };
     game g(x, o);
     ASSERT_TRUE(g.wait_window()) << g.stderr_text();

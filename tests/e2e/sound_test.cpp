@@ -29,7 +29,7 @@ double title_tune_level(const std::string &config)
     return capture_level(raw);
 }
 
-} // namespace
+}  // namespace
 
 TEST(Sound, TitleTuneIsHeardAndMusicVolumeZeroSilencesIt)
 {
@@ -42,5 +42,6 @@ TEST(Sound, TitleTuneIsHeardAndMusicVolumeZeroSilencesIt)
     RecordProperty("title_tune_level", std::to_string(loud));
     RecordProperty("music_volume_0_level", std::to_string(quiet));
     std::printf("captured level (standard deviation of 16-bit samples): title tune %.1f, "
-                "music volume 0 %.1f\n", loud, quiet);
+                "music volume 0 %.1f\n",
+                loud, quiet);
 }

@@ -7,7 +7,6 @@
 
 using namespace e2e;
 
-
 TEST(Startup, FirstStartOpensTheDefaultModeAndWritesEverySetting)
 {
     xvfb x;

@@ -28,7 +28,8 @@ struct Tour : ::testing::Test {
     {
         ASSERT_TRUE(x.ok());
         g = std::make_unique<game>(x);
-        ASSERT_TRUE(g->wait_window()) << "exit status " << g->wait_exit(0ms) << "\n" << g->stderr_text();
+        ASSERT_TRUE(g->wait_window()) << "exit status " << g->wait_exit(0ms) << "\n"
+                                      << g->stderr_text();
     }
 
     // One menu key, then time for the tick to read it.
@@ -61,7 +62,7 @@ struct Tour : ::testing::Test {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Tour, FromTheTitleThroughEveryScreenToExit)
 {

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 constexpr uint32_t REPLAY_TICKS = 1234;
 
 struct arguments {
-    long cases = 300;  // per file
+    long cases = 300;    // per file
     long modules = 300;  // built from valid parts
     bool unchecked = false;
     unsigned seed = 1;
@@ -57,7 +57,8 @@ long fuzz_file(fuzz::kind kind, const std::string &good, const arguments &args)
     const layout::file_map map = kind == fuzz::kind::module ? layout::module_map(good)
                                  : is_replay                ? layout::replay_map(good)
                                                             : layout::data_map(good);
-    std::mt19937 random(is_replay ? args.seed + 0x5EED0000u : args.seed * 2 + (kind == fuzz::kind::module ? 0 : 1));
+    std::mt19937 random(is_replay ? args.seed + 0x5EED0000u
+                                  : args.seed * 2 + (kind == fuzz::kind::module ? 0 : 1));
     std::map<fuzz::outcome, long> counts;
     long failures = 0, peak_kib = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -83,13 +84,15 @@ long fuzz_file(fuzz::kind kind, const std::string &good, const arguments &args)
         if (fuzz::is_failure(result)) {
             failures++;
             fs::create_directories(args.keep);
-            const std::string name = args.keep + "/" + label + "." + std::to_string(args.seed) + "." + std::to_string(i);
+            const std::string name =
+                args.keep + "/" + label + "." + std::to_string(args.seed) + "." + std::to_string(i);
             std::ofstream(name, std::ios::binary) << bytes;
-            std::printf("%s case %ld (%s): %s, kept as %s\n", label, i, what.c_str(), fuzz::name_of(result),
-                        name.c_str());
+            std::printf("%s case %ld (%s): %s, kept as %s\n", label, i, what.c_str(),
+                        fuzz::name_of(result), name.c_str());
         }
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s: %ld cases in %.1f s, seed %u:", label, args.cases, seconds, args.seed);
     for (const auto &[result, n] : counts)
         std::printf(" %s %ld,", fuzz::name_of(result), n);
@@ -115,15 +118,18 @@ long fuzz_built_modules(const arguments &args)
         if (fuzz::is_failure(result)) {
             failures++;
             fs::create_directories(args.keep);
-            const std::string name = args.keep + "/built.it." + std::to_string(args.seed) + "." + std::to_string(i);
+            const std::string name =
+                args.keep + "/built.it." + std::to_string(args.seed) + "." + std::to_string(i);
             std::ofstream(name, std::ios::binary) << bytes;
-            std::printf("built module %ld: %s, kept as %s\n", i, fuzz::name_of(result), name.c_str());
+            std::printf("built module %ld: %s, kept as %s\n", i, fuzz::name_of(result),
+                        name.c_str());
             std::fflush(stdout);
         }
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("built modules%s: %ld cases in %.1f s, seed %u:", args.unchecked ? " (unchecked)" : "",
-                args.modules, seconds, args.seed);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("built modules%s: %ld cases in %.1f s, seed %u:",
+                args.unchecked ? " (unchecked)" : "", args.modules, seconds, args.seed);
     for (const auto &[result, n] : counts)
         std::printf(" %s %ld,", fuzz::name_of(result), n);
     std::printf(" %ld failures\n", failures);
@@ -159,7 +165,7 @@ bool parse(int argc, char **argv, arguments &args)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -178,7 +184,8 @@ int main(int argc, char **argv)
         const fuzz::kind kind = args.raw_kind == "module"   ? fuzz::kind::module
                                 : args.raw_kind == "replay" ? fuzz::kind::replay
                                                             : fuzz::kind::data;
-        const fuzz::outcome result = fuzz::run_case(kind, file_bytes(args.raw_file), args.checked_raw);
+        const fuzz::outcome result =
+            fuzz::run_case(kind, file_bytes(args.raw_file), args.checked_raw);
         std::printf("%s: %s\n", args.raw_file.c_str(), fuzz::name_of(result));
         return fuzz::is_failure(result) ? 1 : 0;
     }

@@ -7,17 +7,26 @@
 namespace fuzz {
 namespace {
 
-uint32_t pick(std::mt19937 &random, uint32_t n) { return n ? random() % n : 0; }
+uint32_t pick(std::mt19937 &random, uint32_t n)
+{
+    return n ? random() % n : 0;
+}
 
 // Values that sit on the edges of what a field can hold or mean.
 uint32_t interesting(std::mt19937 &random, uint32_t old, int size)
 {
     const uint32_t top = size == 4 ? 0xFFFFFFFFu : (1u << (8 * size)) - 1;
-    const uint32_t values[] = {0, 1, 2, 3, 7, 8, 15, 16, 31, 32, 33, 63, 64, 65, 99, 100, 127, 128,
-                               200, 201, 254, 255, 256, 1023, 1024, 1025, 32767, 32768, 65535,
-                               65536, 0x7FFFFFFF, 0x80000000, top, top - 1, top / 2, old + 1,
-                               old - 1, old * 2, old / 2, old + 8, old - 8, old ^ 0x80, ~old,
-                               static_cast<uint32_t>(random())};
+    const uint32_t values[] = {0,       1,          2,          3,
+                               7,       8,          15,         16,
+                               31,      32,         33,         63,
+                               64,      65,         99,         100,
+                               127,     128,        200,        201,
+                               254,     255,        256,        1023,
+                               1024,    1025,       32767,      32768,
+                               65535,   65536,      0x7FFFFFFF, 0x80000000,
+                               top,     top - 1,    top / 2,    old + 1,
+                               old - 1, old * 2,    old / 2,    old + 8,
+                               old - 8, old ^ 0x80, ~old,       static_cast<uint32_t>(random())};
     return values[pick(random, sizeof values / sizeof values[0])] & top;
 }
 
@@ -28,7 +37,7 @@ size_t flip_position(const std::string &bytes, const layout::file_map &map, std:
     return pick(random, static_cast<uint32_t>(bytes.size()));
 }
 
-} // namespace
+}  // namespace
 
 std::string mutate(const std::string &good, const layout::file_map &map, std::mt19937 &random,
                    std::string &what)
@@ -47,8 +56,10 @@ std::string mutate(const std::string &good, const layout::file_map &map, std::mt
         const int changes = random() % 3 == 0 ? 2 : 1;
         what = "fields";
         for (int i = 0; i < changes; i++) {
-            const layout::field &f = map.fields[pick(random, static_cast<uint32_t>(map.fields.size()))];
-            const uint32_t old = f.big_endian ? layout::be(bytes, f.at, f.size) : layout::le(bytes, f.at, f.size);
+            const layout::field &f =
+                map.fields[pick(random, static_cast<uint32_t>(map.fields.size()))];
+            const uint32_t old =
+                f.big_endian ? layout::be(bytes, f.at, f.size) : layout::le(bytes, f.at, f.size);
             const uint32_t value = interesting(random, old, f.size);
             layout::put(bytes, f, value);
             what += " @" + std::to_string(f.at) + "=" + std::to_string(value);
@@ -66,7 +77,8 @@ std::string mutate(const std::string &good, const layout::file_map &map, std::mt
     }
     case 4: {  // two events on one channel in one row, or a random byte in a pattern
         if (!map.event_pairs.empty()) {
-            const auto [before, at] = map.event_pairs[pick(random, static_cast<uint32_t>(map.event_pairs.size()))];
+            const auto [before, at] =
+                map.event_pairs[pick(random, static_cast<uint32_t>(map.event_pairs.size()))];
             bytes[at] = static_cast<char>((bytes[before] & 127) | (bytes[at] & 128));
             what = "same channel twice @" + std::to_string(at);
         } else {
@@ -88,4 +100,4 @@ std::string mutate(const std::string &good, const layout::file_map &map, std::mt
     return bytes;
 }
 
-} // namespace fuzz
+}  // namespace fuzz

@@ -13,4 +13,4 @@ namespace fuzz {
 std::string mutate(const std::string &good, const layout::file_map &map, std::mt19937 &random,
                    std::string &what);
 
-} // namespace fuzz
+}  // namespace fuzz

@@ -49,4 +49,4 @@ void reseal_replay(std::string &bytes)
     seal(0, at + 8);
 }
 
-} // namespace fuzz
+}  // namespace fuzz

@@ -14,4 +14,4 @@ std::string sample_replay(uint32_t ticks, uint32_t seed);
 // mutated) file still has room for them.
 void reseal_replay(std::string &bytes);
 
-} // namespace fuzz
+}  // namespace fuzz

@@ -133,13 +133,15 @@ int load_data(const std::string &path, bool checked)
 int read_replay(const fs::path &path)
 {
     std::ifstream in(path, std::ios::binary);
-    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string original((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     replay r, from_bytes;
     replay_header header;
     std::string message, bytes_message, header_message, bytes;
     const replay_status status = read_replay_file(path.c_str(), r, message);
     const replay_status bytes_status = read_replay_bytes(original, from_bytes, bytes_message);
-    const replay_status header_status = read_replay_header_file(path.c_str(), header, header_message);
+    const replay_status header_status =
+        read_replay_header_file(path.c_str(), header, header_message);
     const std::vector<replay_entry> listed = list_replays(path.parent_path().string());
     if (bytes_status != status || bytes_message != message)
         return STATUS_MISREAD;
@@ -175,7 +177,7 @@ void limit_child(int seconds)
     alarm(static_cast<unsigned>(WALL_LIMIT_FACTOR * seconds));
 }
 
-} // namespace
+}  // namespace
 
 bool is_failure(outcome o)
 {
@@ -186,16 +188,26 @@ bool is_failure(outcome o)
 const char *name_of(outcome o)
 {
     switch (o) {
-    case outcome::refused: return "refused";
-    case outcome::library_refused: return "refused after the check";
-    case outcome::loaded: return "loaded";
-    case outcome::given_up: return "given up as too slow";
-    case outcome::memory_error: return "memory error";
-    case outcome::crashed: return "crashed";
-    case outcome::hung: return "hung";
-    case outcome::exited: return "exited";
-    case outcome::wrote_files: return "wrote files";
-    case outcome::misread: return "misread";
+    case outcome::refused:
+        return "refused";
+    case outcome::library_refused:
+        return "refused after the check";
+    case outcome::loaded:
+        return "loaded";
+    case outcome::given_up:
+        return "given up as too slow";
+    case outcome::memory_error:
+        return "memory error";
+    case outcome::crashed:
+        return "crashed";
+    case outcome::hung:
+        return "hung";
+    case outcome::exited:
+        return "exited";
+    case outcome::wrote_files:
+        return "wrote files";
+    case outcome::misread:
+        return "misread";
     }
     return "?";
 }
@@ -203,9 +215,12 @@ const char *name_of(outcome o)
 outcome run_case(kind k, const std::string &bytes, bool checked, long *peak_kib, int seconds)
 {
     // Memory-backed when the machine has it: every case writes a whole file.
-    std::string pattern = fs::is_directory("/dev/shm") ? "/dev/shm/kestrawn-fuzz-XXXXXX" : "/tmp/kestrawn-fuzz-XXXXXX";
+    std::string pattern = fs::is_directory("/dev/shm") ? "/dev/shm/kestrawn-fuzz-XXXXXX"
+                                                       : "/tmp/kestrawn-fuzz-XXXXXX";
     const fs::path root = mkdtemp(pattern.data());
-    const char *name = k == kind::module ? "music.it" : k == kind::data ? "game.dat" : "case.kreplay";
+    const char *name = k == kind::module ? "music.it"
+                       : k == kind::data ? "game.dat"
+                                         : "case.kreplay";
     const fs::path work = root / "cwd", input = root / name;
     fs::create_directory(work);
     std::ofstream(input, std::ios::binary) << bytes;
@@ -231,7 +246,8 @@ outcome run_case(kind k, const std::string &bytes, bool checked, long *peak_kib,
 
     outcome result;
     if (WIFSIGNALED(status))
-        result = WTERMSIG(status) == SIGALRM || WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL
+        result = WTERMSIG(status) == SIGALRM || WTERMSIG(status) == SIGXCPU ||
+                         WTERMSIG(status) == SIGKILL
                      ? outcome::hung
                      : outcome::crashed;
     else if (WEXITSTATUS(status) == STATUS_REFUSED)
@@ -255,4 +271,4 @@ outcome run_case(kind k, const std::string &bytes, bool checked, long *peak_kib,
     return result;
 }
 
-} // namespace fuzz
+}  // namespace fuzz

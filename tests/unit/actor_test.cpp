@@ -23,8 +23,16 @@ input_set keys(std::initializer_list<int> held)
     return in;
 }
 
-enum { L = INPUT_LEFT, R = INPUT_RIGHT, U = INPUT_UP, D = INPUT_DOWN, SL = INPUT_STRAFE_LEFT,
-       SR = INPUT_STRAFE_RIGHT, A = INPUT_BUTTON_A, B = INPUT_BUTTON_B };
+enum {
+    L = INPUT_LEFT,
+    R = INPUT_RIGHT,
+    U = INPUT_UP,
+    D = INPUT_DOWN,
+    SL = INPUT_STRAFE_LEFT,
+    SR = INPUT_STRAFE_RIGHT,
+    A = INPUT_BUTTON_A,
+    B = INPUT_BUTTON_B
+};
 
 }  // namespace
 

@@ -40,7 +40,7 @@ void fly(bullet b, world *w)
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST(BattleFigures, ShotsHitsAndDamageOfAHandMadeFight)
 {
@@ -67,7 +67,7 @@ TEST(BattleFigures, ShotsHitsAndDamageOfAHandMadeFight)
 
     fly(shot(&world.w, 0, 0, 128, 110, 0), &world.w);  // hits opponent 1: 8 damage
     EXPECT_EQ(world[1].health, 42);
-    fly(shot(&world.w, 0, 0, 200, 50, 0), &world.w);   // into the edge: a miss
+    fly(shot(&world.w, 0, 0, 200, 50, 0), &world.w);  // into the edge: a miss
     EXPECT_EQ(f.shots_hit, 1);
     EXPECT_EQ(f.hits_taken, 0);
 
@@ -150,7 +150,7 @@ int count_colour(BITMAP *b, int x0, int y0, int x1, int y1, int colour)
     return n;
 }
 
-} // namespace
+}  // namespace
 
 // With its switches off the battle screen draws draw_game's frame exactly; each switch on
 // changes it, so the comparison is not empty.
@@ -196,14 +196,14 @@ TEST(HitMarks, MarkPointsFromTheViewPointTowardTheShooter)
     fake_game_data data;
     small_world world(2, 2048);
     const struct {
-        float angle;            // the player's heading
-        float dx, dy;           // the shooter from the player, in the world
-        int x0, y0, x1, y1;     // where the mark must be in the view
+        float angle;         // the player's heading
+        float dx, dy;        // the shooter from the player, in the world
+        int x0, y0, x1, y1;  // where the mark must be in the view
     } cases[] = {
-        {0, 0, -300, 150, 0, 170, 20},     // ahead: top edge
-        {0, 0, 300, 150, 148, 170, 167},   // behind: bottom edge
-        {0, 300, 0, 300, 122, 319, 142},   // right: right edge
-        {64, 0, -300, 0, 122, 20, 142},    // ahead in the world, the player facing right: left
+        {0, 0, -300, 150, 0, 170, 20},    // ahead: top edge
+        {0, 0, 300, 150, 148, 170, 167},  // behind: bottom edge
+        {0, 300, 0, 300, 122, 319, 142},  // right: right edge
+        {64, 0, -300, 0, 122, 20, 142},   // ahead in the world, the player facing right: left
     };
     BITMAP *b = create_bitmap_ex(8, 320, 200);
     for (const auto &c : cases) {

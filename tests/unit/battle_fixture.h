@@ -13,8 +13,7 @@
 #include "display/graphics.h"
 #include "input/controller.h"
 
-template <class Base = ::testing::Test>
-class battle_data_test : public Base {
+template <class Base = ::testing::Test> class battle_data_test : public Base {
 protected:
     void SetUp() override
     {

@@ -12,8 +12,9 @@ namespace {
 TEST(BattleRng, GivesTheSequenceOfRandForEverySeed)
 {
     // 0 (taken as 1), small seeds, and seeds past 2^31 whose first word is negative.
-    std::vector<unsigned> seeds = {0u, 1u, 2u, 5u, 77u, 1234u, 2024u, 127773u, 2147483646u,
-                                   2147483647u, 2147483648u, 3000000000u, 4294967295u};
+    std::vector<unsigned> seeds = {0u,          1u,          2u,         5u,          77u,
+                                   1234u,       2024u,       127773u,    2147483646u, 2147483647u,
+                                   2147483648u, 3000000000u, 4294967295u};
     for (unsigned s = 0; s < 300; s++)
         seeds.push_back(s * 2654435761u + 12345u);
     for (unsigned seed : seeds) {

@@ -17,8 +17,7 @@ using test_world::sound_events;
 namespace {
 
 // A seed whose first rand() satisfies the predicate.
-template <typename Pred>
-unsigned seed_where(Pred pred)
+template <typename Pred> unsigned seed_where(Pred pred)
 {
     for (unsigned s = 1;; s++) {
         srand(s);
@@ -273,10 +272,10 @@ TEST(Bullet, RocketAtAnAdjacentWallHurtsItsShooterAndPlaysWhereTheViewShowsIt)
     sound_events sounds(world.w);
     world.place(0, 100, 100, 64);  // the view turns: world +y is to the player's right
     world.place(1, 100, 130, 128);
-    world.place(2, 150, 190);      // beyond 50 px of the blast
+    world.place(2, 150, 190);  // beyond 50 px of the blast
     world.place(3, 90, 140);
     world[1].health = 100;
-    world[3].health = 0;           // dead: untouched, not killed again
+    world[3].health = 0;  // dead: untouched, not killed again
     world.wall(0, 141, 255, 160);
     bullet b;
     spawn_bullet(&b, 4, &world.w, 1);

@@ -34,18 +34,18 @@ struct CameraTest : ::testing::Test {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(CameraTest, PlayerFacesUpWhateverItsHeading)
 {
     const struct {
         float heading, x, y;
     } cases[] = {
-        {0, 500, 690},     // ahead at heading 0 is up
-        {64, 510, 700},    // facing right, the point to the right is ahead
-        {128, 500, 710},   // facing down
-        {192, 490, 700},   // facing left
-        {256, 500, 690},   // a full turn is heading 0 again
+        {0, 500, 690},    // ahead at heading 0 is up
+        {64, 510, 700},   // facing right, the point to the right is ahead
+        {128, 500, 710},  // facing down
+        {192, 490, 700},  // facing left
+        {256, 500, 690},  // a full turn is heading 0 again
     };
     for (const auto &c : cases) {
         auto [sx, sy] = view_of(c.heading, c.x, c.y);

@@ -190,7 +190,7 @@ struct ColourDepth : ::testing::Test {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ColourDepth, EveryDepthShowsTheEightBitPicture)
 {
@@ -282,8 +282,10 @@ TEST_F(ColourDepth, TerrainProgressEndsOnABlackScreenInEveryDepth)
         for (int y = 0; y < screen->h; y++)
             for (int x = 0; x < screen->w; x++) {
                 const int p = getpixel(screen, x, y);
-                const bool black = depth == 8 ? palette[p].r + palette[p].g + palette[p].b == 0 : p == 0;
-                ASSERT_TRUE(black) << "pixel " << x << ", " << y << " at " << depth << " bits: " << p;
+                const bool black =
+                    depth == 8 ? palette[p].r + palette[p].g + palette[p].b == 0 : p == 0;
+                ASSERT_TRUE(black)
+                    << "pixel " << x << ", " << y << " at " << depth << " bits: " << p;
             }
         destroy_bitmap(screen);
         destroy_bitmap(w.map);

@@ -24,7 +24,8 @@ TEST(SelectedController, FollowsTheSettingAndFallsBackToTheKeyboard)
     const struct {
         int id;
         controller *expected;
-    } cases[] = {{0, &keyboard}, {1, &gamepad}, {2, &keyboard}, {-1, &keyboard}, {1000000, &keyboard}};
+    } cases[] = {
+        {0, &keyboard}, {1, &gamepad}, {2, &keyboard}, {-1, &keyboard}, {1000000, &keyboard}};
     for (const auto &t : cases) {
         settings.controller_id = t.id;
         EXPECT_EQ(selected_controller(), t.expected) << "controller_id " << t.id;
@@ -71,7 +72,8 @@ TEST_F(ControllerFile, FirstStartWritesBothSectionsWithAllEightKeys)
     destroy_controller(keyboard, path.c_str());
     destroy_controller(gamepad, path.c_str());
 
-    const int keyboard_defaults[INPUT_COUNT] = {20992, 21248, 21504, 21760, 18432, 18688, 30208, 19200};
+    const int keyboard_defaults[INPUT_COUNT] = {20992, 21248, 21504, 21760,
+                                                18432, 18688, 30208, 19200};
     for (int i = 0; i < INPUT_COUNT; i++) {
         EXPECT_EQ(read("KEYBOARD", i), keyboard_defaults[i]) << "button" << i;
         EXPECT_EQ(read("GAMEPAD", i), 0) << "button" << i;

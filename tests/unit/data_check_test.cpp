@@ -48,7 +48,7 @@ void write_packed(const std::string &path, const std::string &unpacked_file)
     pack_fclose(f);
 }
 
-} // namespace
+}  // namespace
 
 TEST(DataCheck, DamagedFilesAreRefusedAndLoadingSaysCodeSix)
 {
@@ -74,8 +74,8 @@ TEST(DataCheck, DamagedFilesAreRefusedAndLoadingSaysCodeSix)
         {"negative count", patched(good, 8, 0xffffffff)},
         {"property longer than the file", patched(good, name_size, 0x7ffffff0)},
         {"chunk longer than the file", patched(good, first_type + 4, 0x7fffffff)},
-        {"negative chunk size", patched(patched(good, first_type + 4, 0xfffffffb), first_type + 8,
-                                        0xfffffffb)},
+        {"negative chunk size",
+         patched(patched(good, first_type + 4, 0xfffffffb), first_type + 8, 0xfffffffb)},
         {"sizes that disagree", patched(good, first_type + 8, 7)},
         {"not a data file", "slh.NOPE" + good.substr(8)},
     };

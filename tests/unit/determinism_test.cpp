@@ -17,7 +17,6 @@
 
 namespace {
 
-
 struct run_result {
     uint64_t checksum;
     int bullets_seen;

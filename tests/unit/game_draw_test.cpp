@@ -60,7 +60,8 @@ struct test_data {
                 b = fighter(4);
             else if (i >= OBJ_BULLET && i < OBJ_BULLET + 6)
                 b = solid(8, 4);
-            else if (i == OBJ_HUD_ARMOUR || i == OBJ_HUD_HEALTH || (i >= OBJ_HUD_WEAPON && i < OBJ_HUD_WEAPON + 6))
+            else if (i == OBJ_HUD_ARMOUR || i == OBJ_HUD_HEALTH ||
+                     (i >= OBJ_HUD_WEAPON && i < OBJ_HUD_WEAPON + 6))
                 b = solid(16, 5);
             else if (i < OBJ_SMALL_FONT && i != OBJ_STAR_PATTERN)
                 b = pickup_picture();
@@ -166,8 +167,8 @@ struct target_bitmap {
 
 // Compares the box of a shadowed text with the same text drawn on a plain background.
 // Only columns clip_left..clip_right are compared (Allegro's 8 px font overflows the end box).
-void expect_text(BITMAP *target, const char *text, int x, int y, bool centred, int background, int colour,
-                 int clip_left = 0, int clip_right = 1 << 20)
+void expect_text(BITMAP *target, const char *text, int x, int y, bool centred, int background,
+                 int colour, int clip_left = 0, int clip_right = 1 << 20)
 {
     BITMAP *ref = create_bitmap_ex(8, target->w, target->h);
     clear_to_color(ref, background);
@@ -176,9 +177,11 @@ void expect_text(BITMAP *target, const char *text, int x, int y, bool centred, i
     textout_ex(ref, font, text, left + 1, y + 1, 0, -1);
     textout_ex(ref, font, text, left, y, colour, -1);
     int mismatches = 0;
-    for (int py = y; py < y + text_height(font); py++)  // the next line may cover the shadow's last row
+    for (int py = y; py < y + text_height(font);
+         py++)  // the next line may cover the shadow's last row
         for (int px = left; px < left + len + 1; px++)
-            if (px >= clip_left && px <= clip_right && getpixel(ref, px, py) != getpixel(target, px, py))
+            if (px >= clip_left && px <= clip_right &&
+                getpixel(ref, px, py) != getpixel(target, px, py))
                 mismatches++;
     destroy_bitmap(ref);
     EXPECT_EQ(mismatches, 0) << '"' << text << "\" at " << x << "," << y;
@@ -221,8 +224,9 @@ TEST(GameDraw, OpponentsTurnWithTheirHeadingPickupsStayUpright)
     s.actors[0].angle = 64;  // facing right: things to the right appear above
     actor &o = s.opponent(40, 0);
     o.angle = 128;  // 64 units clockwise of the player's heading
-    s.pickups[0] = {PX, PY + 40, OBJ_HEALTH_25, 1, 0, 12};  // below in the world: to the right on screen
-    s.pickups[1] = {PX, PY - 40, OBJ_HEALTH_1, 0, 0, 13};   // away: not drawn
+    s.pickups[0] = {PX, PY + 40, OBJ_HEALTH_25,
+                    1,  0,       12};  // below in the world: to the right on screen
+    s.pickups[1] = {PX, PY - 40, OBJ_HEALTH_1, 0, 0, 13};  // away: not drawn
     target_bitmap t;
     draw_world(t.b, &s.w);
     // Opponent shown at (160, 92), turned by 128 - 64 = 64 units clockwise: nose to the right.
@@ -243,7 +247,8 @@ TEST(GameDraw, HealthBarLengthGrowsWithHealthAndArmour)
     struct {
         int health, armour;
         int lit_to;  // last column in colour 5; the bar spans 193..207
-    } cases[] = {{5, 0, 194}, {100, 0, 200}, {150, 50, 207}, {250, 100, 207}, {14, 0, 194}, {15, 0, 194}, {29, 0, 195}};
+    } cases[] = {{5, 0, 194},  {100, 0, 200}, {150, 50, 207}, {250, 100, 207},
+                 {14, 0, 194}, {15, 0, 194},  {29, 0, 195}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.health << " health " << c.armour << " armour");
         scene s;
@@ -264,8 +269,8 @@ TEST(GameDraw, BeamFadesWithTheBulletsLife)
 {
     struct {
         int life, rate, colour;
-    } cases[] = {{50, 100, 5}, {42, 100, 5}, {30, 100, 3}, {25, 100, 3}, {17, 100, 2}, {8, 100, 2}, {1, 1, 5},
-                 {0, 1, 2}, {1, 0, 5}};
+    } cases[] = {{50, 100, 5}, {42, 100, 5}, {30, 100, 3}, {25, 100, 3}, {17, 100, 2},
+                 {8, 100, 2},  {1, 1, 5},    {0, 1, 2},    {1, 0, 5}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "life " << c.life << " rate " << c.rate);
         scene s;
@@ -285,7 +290,7 @@ TEST(GameDraw, BeamFadesWithTheBulletsLife)
 TEST(GameDraw, MinimapFrameAndDots)
 {
     scene s;
-    clear_to_color(s.map, TERRAIN_FLOOR);  // terrain under the whole minimap
+    clear_to_color(s.map, TERRAIN_FLOOR);                // terrain under the whole minimap
     rectfill(s.minimap, 40, 40, 63, 63, TERRAIN_SOLID);  // transparent part
     s.opponent(40, 0);
     s.actors[2] = s.actors[1];  // a dead opponent elsewhere
@@ -295,16 +300,16 @@ TEST(GameDraw, MinimapFrameAndDots)
     target_bitmap t;
     draw_world(t.b, &s.w);
     const int L = 320 - 64 - 2;
-    EXPECT_EQ(t.at(L, 30), 0);       // frame over the minimap's first column
-    EXPECT_EQ(t.at(318, 30), 0);     // frame right of it
+    EXPECT_EQ(t.at(L, 30), 0);    // frame over the minimap's first column
+    EXPECT_EQ(t.at(318, 30), 0);  // frame right of it
     EXPECT_EQ(t.at(280, 2), 0);
     EXPECT_EQ(t.at(280, 66), 0);
     EXPECT_EQ(t.at(L + 1, 10), 2);   // minimap floor
     EXPECT_EQ(t.at(L + 50, 50), 0);  // its transparent part shows the black fill
     EXPECT_EQ(t.at(L - 1, 50), TERRAIN_FLOOR);
-    EXPECT_EQ(t.at(L + 32, 2 + 32), 5);       // player: 256 * 64 / 512
-    EXPECT_EQ(t.at(L + 37, 2 + 32), 3);       // opponent: 296 * 64 / 512
-    EXPECT_EQ(t.at(L + 12, 2 + 32), 2);       // no dot for the dead one at x 100
+    EXPECT_EQ(t.at(L + 32, 2 + 32), 5);  // player: 256 * 64 / 512
+    EXPECT_EQ(t.at(L + 37, 2 + 32), 3);  // opponent: 296 * 64 / 512
+    EXPECT_EQ(t.at(L + 12, 2 + 32), 2);  // no dot for the dead one at x 100
 }
 
 TEST(GameDraw, HeadUpSlots)
@@ -328,8 +333,8 @@ TEST(GameDraw, HeadUpSlots)
         int x = left[i];
         EXPECT_EQ(t.at(x + 30, 180), i == 2 ? 4 : 1);  // frame
         EXPECT_EQ(t.at(x + 1, 198), i == 2 ? 4 : 1);
-        EXPECT_EQ(t.at(x, 190), 0);                      // panel between slots
-        EXPECT_EQ(t.at(x + 28, 176), 2);                 // fill beside the icon
+        EXPECT_EQ(t.at(x, 190), 0);       // panel between slots
+        EXPECT_EQ(t.at(x + 28, 176), 2);  // fill beside the icon
         bool icon = i == 0 || i == 2 || i == 6 || i == 7;
         EXPECT_EQ(t.at(x + 8, 175), icon ? 5 : 2);
     }
@@ -349,7 +354,9 @@ TEST(GameDraw, EndBoxes)
         const char *lines[4];
     } cases[] = {
         {1, {"GAME OVER", "", "You lose!", "Better luck next time."}},
-        {2, {"GAME OVER", "Congaratulations, you win!", "War is over and everyone is dead.", "Now you can finally enjoy peace."}},
+        {2,
+         {"GAME OVER", "Congaratulations, you win!", "War is over and everyone is dead.",
+          "Now you can finally enjoy peace."}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "game_over " << c.game_over);
@@ -368,7 +375,8 @@ TEST(GameDraw, EndBoxes)
             if (c.lines[j][0])
                 expect_text(t.b, c.lines[j], 160, 72 + 14 * j, true, 3, 5, 54, 265);
             else
-                EXPECT_EQ(count_colour(t.b, 54, 86, 265, 99, 3), 212 * 14) << "empty line stays empty";
+                EXPECT_EQ(count_colour(t.b, 54, 86, 265, 99, 3), 212 * 14)
+                    << "empty line stays empty";
         }
     }
     scene s;  // running game: no box
@@ -412,7 +420,8 @@ TEST(GameDraw, BattlefieldStaysInsideTheViewOnALargerTarget)
     draw_game(t.b);
     current_world = nullptr;
     EXPECT_EQ(count_colour(t.b, 0, 0, 319, 167, TERRAIN_FLOOR) > 320 * 100, true);
-    EXPECT_EQ(count_colour(t.b, 320, 70, 639, 167, TERRAIN_FLOOR), 0) << "terrain right of the view";
+    EXPECT_EQ(count_colour(t.b, 320, 70, 639, 167, TERRAIN_FLOOR), 0)
+        << "terrain right of the view";
     EXPECT_EQ(t.at(640 - 64 - 2 + 10, 10), TERRAIN_FLOOR) << "the minimap is still drawn";
 }
 

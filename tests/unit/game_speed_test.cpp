@@ -38,7 +38,7 @@ struct TickClock : ::testing::Test {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TickClock, BattleTicksRunAtTheGameSpeedEverythingElseAtFullSpeed)
 {
@@ -66,7 +66,7 @@ TEST(GameSpeedSetting, FileValuesOutsideTheMenuBecomeFullSpeed)
     const struct {
         const char *value;
         int loaded;
-    } cases[] = {{"85", 85}, {"70", 70}, {"55", 55}, {"100", 100}, {"60", 100},
+    } cases[] = {{"85", 85}, {"70", 70},   {"55", 55},    {"100", 100}, {"60", 100},
                  {"0", 100}, {"-55", 100}, {"1000", 100}, {"x", 100}};
     for (const auto &c : cases) {
         settings = default_settings();

@@ -72,8 +72,14 @@ protected:
         return c;
     }
 
-    std::vector<int> bindings() const { return std::vector<int>(c->bindings, c->bindings + INPUT_COUNT); }
-    std::vector<int> held() const { return std::vector<int>(c->held.held, c->held.held + INPUT_COUNT); }
+    std::vector<int> bindings() const
+    {
+        return std::vector<int>(c->bindings, c->bindings + INPUT_COUNT);
+    }
+    std::vector<int> held() const
+    {
+        return std::vector<int>(c->held.held, c->held.held + INPUT_COUNT);
+    }
 
     JOYSTICK_INFO saved_joy[MAX_JOYSTICKS];
     int saved_count = 0;
@@ -104,7 +110,8 @@ TEST_F(GamepadController, CaptureBindsTheFirstActiveInputInPriorityOrder)
         int expected;
     };
     const Case cases[] = {
-        // pad + stick * 65536 + axis * 16777216 + 6 (d1) or 4 (d2); buttons pad + button * 65536 + 5
+        // pad + stick * 65536 + axis * 16777216 + 6 (d1) or 4 (d2); buttons pad + button * 65536 +
+        // 5
         {"negative axis", {{0, 0, 1, 1}}, 16777222},
         {"positive axis", {{0, 1, 0, 2}}, 65540},
         {"button on pad 1", {{1, 3, -1, 0}}, 196869},
@@ -151,13 +158,12 @@ TEST_F(GamepadController, CaptureWithNothingActiveOrNoPadBindsNothing)
 TEST_F(GamepadController, PollReadsTheFlagEachCodeNames)
 {
     set_pads(2, 2, 2, 8);
-    write_config(
-        "[GAMEPAD]\n"
-        "button0 = 16777222\n"   // pad 0 stick 0 axis 1 d1
-        "button1 = 16777220\n"   // same axis, d2
-        "button2 = 196869\n"     // pad 1 button 3
-        "button3 = 65797\n"      // pad 1 button 1
-        "button6 = 65796\n");    // pad 1 stick 1 axis 0 d2
+    write_config("[GAMEPAD]\n"
+                 "button0 = 16777222\n"  // pad 0 stick 0 axis 1 d1
+                 "button1 = 16777220\n"  // same axis, d2
+                 "button2 = 196869\n"    // pad 1 button 3
+                 "button3 = 65797\n"     // pad 1 button 1
+                 "button6 = 65796\n");   // pad 1 stick 1 axis 0 d2
     ASSERT_NE(create(), nullptr);
     EXPECT_EQ(bindings(), (std::vector<int>{16777222, 16777220, 196869, 65797, 0, 0, 65796, 0}));
 
@@ -196,16 +202,15 @@ TEST_F(GamepadController, CodesBeyondThePadAreKeptButNeverHeld)
     for (auto &s : joy[0].stick)
         for (auto &a : s.axis)
             a.d1 = a.d2 = 1;
-    write_config(
-        "[GAMEPAD]\n"
-        "button0 = 6\n"                 // stick 0 axis 0: present
-        "button1 = 131077\n"            // button 2
-        "button2 = 2621445\n"           // button 40, beyond the library's table
-        "button3 = 65542\n"             // stick 1
-        "button4 = 16777222\n"          // axis 1
-        "button5 = 50331654\n"          // axis 3, beyond the library's table
-        "button6 = -65529\n"            // button 65535 (high bits set)
-        "button7 = -16777210\n");       // axis 255 (high bits set)
+    write_config("[GAMEPAD]\n"
+                 "button0 = 6\n"            // stick 0 axis 0: present
+                 "button1 = 131077\n"       // button 2
+                 "button2 = 2621445\n"      // button 40, beyond the library's table
+                 "button3 = 65542\n"        // stick 1
+                 "button4 = 16777222\n"     // axis 1
+                 "button5 = 50331654\n"     // axis 3, beyond the library's table
+                 "button6 = -65529\n"       // button 65535 (high bits set)
+                 "button7 = -16777210\n");  // axis 255 (high bits set)
     ASSERT_NE(create(), nullptr);
     const std::vector<int> loaded = bindings();
     EXPECT_EQ(loaded[1], 131077);
@@ -220,12 +225,11 @@ TEST_F(GamepadController, CodesBeyondThePadAreKeptButNeverHeld)
 
 TEST_F(GamepadController, LoadClearsCodesOfPadsNotPresent)
 {
-    const char *file =
-        "[GAMEPAD]\n"
-        "button0 = 16777222\n"   // pad 0
-        "button1 = 196869\n"     // pad 1
-        "button2 = 517\n"        // pad 2 button 0
-        "button3 = -1\n";        // pad 255
+    const char *file = "[GAMEPAD]\n"
+                       "button0 = 16777222\n"  // pad 0
+                       "button1 = 196869\n"    // pad 1
+                       "button2 = 517\n"       // pad 2 button 0
+                       "button3 = -1\n";       // pad 255
     struct Case {
         int pads;
         std::vector<int> expected;

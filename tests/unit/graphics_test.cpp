@@ -38,11 +38,19 @@ TEST(Graphics, DoubleBufferScalesByWholeTimesAndCentresVertically)
     const struct {
         int w, h, scale, top, height;
     } cases[] = {
-        {320, 200, 1, 0, 200},   {320, 240, 1, 20, 200},  {640, 480, 2, 40, 400},
-        {640, 400, 2, 0, 400},   {1280, 960, 4, 80, 800}, {1280, 800, 4, 0, 800},
-        {800, 600, 2, 100, 400}, {959, 500, 2, 50, 400},  {960, 300, 3, -150, 600},
+        {320, 200, 1, 0, 200},
+        {320, 240, 1, 20, 200},
+        {640, 480, 2, 40, 400},
+        {640, 400, 2, 0, 400},
+        {1280, 960, 4, 80, 800},
+        {1280, 800, 4, 0, 800},
+        {800, 600, 2, 100, 400},
+        {959, 500, 2, 50, 400},
+        {960, 300, 3, -150, 600},
         // Narrower than the picture: unscaled, centred as on wider screens.
-        {256, 240, 1, 20, 200},  {200, 200, 1, 0, 200},   {1, 1, 1, -99, 200},
+        {256, 240, 1, 20, 200},
+        {200, 200, 1, 0, 200},
+        {1, 1, 1, -99, 200},
     };
     for (const auto &c : cases) {
         const buffer_placement p = place_buffer(c.w, c.h, 320, 200);
@@ -94,7 +102,7 @@ struct fake_data {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(Graphics, DataFileMustHoldEveryObjectOfItsKind)
 {

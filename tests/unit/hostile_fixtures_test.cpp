@@ -29,19 +29,21 @@ void expect_faults_shown(fuzz::kind kind, const std::vector<hostile::fixture> &f
         // Under the address sanitizer the libraries' faults show its own way, or not at all: its
         // allocator may grant the 2 GiB a damaged sample asks for. The plain build shows them.
         if (!f.unchecked.empty()) {
-            const fuzz::outcome unchecked = fuzz::run_case(kind, f.bytes, false, nullptr, HANG_SECONDS);
+            const fuzz::outcome unchecked =
+                fuzz::run_case(kind, f.bytes, false, nullptr, HANG_SECONDS);
             EXPECT_EQ(fuzz::name_of(unchecked), f.unchecked);
             shown++;
         }
 #else
         shown += !f.unchecked.empty();
 #endif
-        EXPECT_EQ(fuzz::run_case(kind, f.bytes, true, nullptr, HANG_SECONDS), fuzz::outcome::refused);
+        EXPECT_EQ(fuzz::run_case(kind, f.bytes, true, nullptr, HANG_SECONDS),
+                  fuzz::outcome::refused);
     }
     EXPECT_GE(shown, 4);
 }
 
-} // namespace
+}  // namespace
 
 TEST(HostileFixtures, ModulesShowTheLibrarysFaultsOnlyUnchecked)
 {

@@ -14,7 +14,10 @@
 namespace {
 
 // Codes in readkey's form: key number << 8 | character.
-constexpr int code_of(int key_number, int ch = 0) { return key_number << 8 | ch; }
+constexpr int code_of(int key_number, int ch = 0)
+{
+    return key_number << 8 | ch;
+}
 
 int read_config_int(const std::string &path, const char *section, const char *key, int fallback)
 {
@@ -69,8 +72,14 @@ protected:
         return c;
     }
 
-    std::vector<int> bindings() const { return std::vector<int>(c->bindings, c->bindings + INPUT_COUNT); }
-    std::vector<int> held() const { return std::vector<int>(c->held.held, c->held.held + INPUT_COUNT); }
+    std::vector<int> bindings() const
+    {
+        return std::vector<int>(c->bindings, c->bindings + INPUT_COUNT);
+    }
+    std::vector<int> held() const
+    {
+        return std::vector<int>(c->held.held, c->held.held + INPUT_COUNT);
+    }
 
     KEYBOARD_DRIVER empty_driver{};
     KEYBOARD_DRIVER *saved_driver = nullptr;
@@ -108,7 +117,8 @@ TEST_F(KeyboardController, PollReportsKeysHeldThroughBindings)
 TEST_F(KeyboardController, CodesOutsideTheKeyTableAreNeverHeldAndReadAsUnassigned)
 {
     ASSERT_NE(create(), nullptr);
-    const int codes[] = {0, 0x7f, code_of(KEY_MAX), code_of(300), -256, -1, 0x7fffffff, code_of(1000, 'a')};
+    const int codes[] = {0,    0x7f, code_of(KEY_MAX), code_of(300),
+                         -256, -1,   0x7fffffff,       code_of(1000, 'a')};
     for (int i = 0; i < INPUT_COUNT; i++)
         c->bindings[i] = codes[i];
     for (int k = 0; k < KEY_MAX; k++)
@@ -168,8 +178,10 @@ TEST_F(KeyboardController, CaptureOfHeldOnlyKeysTakesTheFirstInTheirOrder)
         for (int k : t.held_keys)
             key[k] = 1;
         c->bindings[INPUT_UP] = 21504;
-        EXPECT_EQ(c->capture_binding(c, INPUT_UP), t.expected ? 1 : 0) << "first key " << t.held_keys[0];
-        EXPECT_EQ(c->bindings[INPUT_UP], t.expected ? t.expected : 21504) << "first key " << t.held_keys[0];
+        EXPECT_EQ(c->capture_binding(c, INPUT_UP), t.expected ? 1 : 0)
+            << "first key " << t.held_keys[0];
+        EXPECT_EQ(c->bindings[INPUT_UP], t.expected ? t.expected : 21504)
+            << "first key " << t.held_keys[0];
     }
 
     // A buffered key wins over a held modifier.
@@ -196,16 +208,15 @@ TEST_F(KeyboardController, SettingsKeysLoadInAnyOrderAndSaveAsRead)
 {
     // Sections end with a blank line, as the library writes them: it adds a missing key
     // before that line, or at the very end of the file when there is none.
-    write_config(
-        "[GFX]\nfullscreen = 0\n\n"
-        "[KEYBOARD]\n"
-        "button7 = 353\n"
-        "note = kept\n"
-        "button2 = 256\n"
-        "button0 = 29440\n"
-        "button5 = 99999\n"  // no such key: kept, never held
-        "button3 = 0\n\n"
-        "[CONTROLS]\ncontroller_id = 0\n");
+    write_config("[GFX]\nfullscreen = 0\n\n"
+                 "[KEYBOARD]\n"
+                 "button7 = 353\n"
+                 "note = kept\n"
+                 "button2 = 256\n"
+                 "button0 = 29440\n"
+                 "button5 = 99999\n"  // no such key: kept, never held
+                 "button3 = 0\n\n"
+                 "[CONTROLS]\ncontroller_id = 0\n");
     ASSERT_NE(create(), nullptr);
     // button1, button4 and button6 are missing: defaults.
     const std::vector<int> expected = {29440, 21248, 256, 0, 18432, 99999, 30208, 353};

@@ -14,12 +14,26 @@
 namespace menu_fixture {
 
 // readkey gives 0 without a keyboard driver; one with no operations lets it read the buffer.
-inline KEYBOARD_DRIVER null_keyboard = {AL_ID('N', 'U', 'L', 'L'), "none", "none", "none", 0,
-                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr, nullptr};
+inline KEYBOARD_DRIVER null_keyboard = {AL_ID('N', 'U', 'L', 'L'),
+                                        "none",
+                                        "none",
+                                        "none",
+                                        0,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
 
 inline int clicks = 0;
-inline void count_click(SAMPLE *, int, int, int, int) { clicks++; }
+inline void count_click(SAMPLE *, int, int, int, int)
+{
+    clicks++;
+}
 
 inline SAMPLE click_sample{};
 
@@ -74,4 +88,4 @@ inline void press(int key_number, int ascii = 0)
     simulate_keypress((key_number << 8) | ascii);
 }
 
-} // namespace menu_fixture
+}  // namespace menu_fixture

@@ -63,10 +63,18 @@ int scripted_setup()
     return setup_results[setup_calls++];
 }
 
-enum { GFX_FULLSCREEN = 1, GFX_STRETCH, GFX_VSYNC, GFX_HUE, GFX_SATURATION, GFX_BRIGHTNESS,
-       GFX_CONTRAST, GFX_APPLY };
+enum {
+    GFX_FULLSCREEN = 1,
+    GFX_STRETCH,
+    GFX_VSYNC,
+    GFX_HUE,
+    GFX_SATURATION,
+    GFX_BRIGHTNESS,
+    GFX_CONTRAST,
+    GFX_APPLY
+};
 
-} // namespace
+}  // namespace
 
 TEST_F(ScreensTest, EscAndIdleTicksLeadWhereEachMenuSays)
 {
@@ -74,9 +82,8 @@ TEST_F(ScreensTest, EscAndIdleTicksLeadWhereEachMenuSays)
         void (*setup)(state *);
         int own, back;
     } cases[] = {
-        {main_menu_state, 0, -1},        {options_menu_state, 3, 0},
-        {gfx_settings_state, 4, 3},      {sound_levels_state, 5, 3},
-        {setup_controls_state, 6, 3},    {system_settings_state, 7, 3},
+        {main_menu_state, 0, -1},   {options_menu_state, 3, 0},   {gfx_settings_state, 4, 3},
+        {sound_levels_state, 5, 3}, {setup_controls_state, 6, 3}, {system_settings_state, 7, 3},
         {about_state, 8, 0},
     };
     for (const auto &c : cases) {
@@ -97,8 +104,10 @@ TEST_F(ScreensTest, ButtonsReturnTheirStates)
         menu_item *items;
         int row, result;
     } cases[] = {
-        {main_menu_state, main_menu_items, 0, 1},   {main_menu_state, main_menu_items, 2, 3},
-        {main_menu_state, main_menu_items, 3, 8},   {main_menu_state, main_menu_items, 4, 11},
+        {main_menu_state, main_menu_items, 0, 1},
+        {main_menu_state, main_menu_items, 2, 3},
+        {main_menu_state, main_menu_items, 3, 8},
+        {main_menu_state, main_menu_items, 4, 11},
         {main_menu_state, main_menu_items, 5, -1},
         {options_menu_state, options_menu_items, 1, 4},
         {options_menu_state, options_menu_items, 4, 7},
@@ -161,7 +170,7 @@ TEST_F(ScreensTest, GraphicsRowsShowTheSettings)
         {1, 800, 0, 0, 0, 0, 0, 2, {1, 2, 0, 0, 0, 0, 0}},  // 800 is not offered: kept
         {1, 800, 0, 0, 0, 0, 0, 0, {1, 0, 0, 0, 0, 0, 0}},
         {2, 640, 5, 400, 300, -16, 999, 0, {1, 1, 1, 4, 16, 0, 16}},  // out of range: ends
-        {1, 640, 0, -10, 96, 64, 144, 0, {1, 1, 0, 35, 6, 4, 9}},      // (the hue wraps)
+        {1, 640, 0, -10, 96, 64, 144, 0, {1, 1, 0, 35, 6, 4, 9}},     // (the hue wraps)
         {1, 640, 0, 370, 96, 64, 144, 0, {1, 1, 0, 1, 6, 4, 9}},
     };
     for (const auto &c : cases) {
@@ -184,10 +193,18 @@ namespace {
 
 // Stand-in controllers that count whose binding names the rows ask for.
 int keyboard_names = 0, gamepad_names = 0;
-const char *keyboard_name(controller *, int) { keyboard_names++; return "key"; }
-const char *gamepad_name(controller *, int) { gamepad_names++; return "pad"; }
+const char *keyboard_name(controller *, int)
+{
+    keyboard_names++;
+    return "key";
+}
+const char *gamepad_name(controller *, int)
+{
+    gamepad_names++;
+    return "pad";
+}
 
-} // namespace
+}  // namespace
 
 // A hand-edited controller_id names no controller: the keyboard steers, so the row says
 // "keyboard" and the binding rows show the keyboard's names.
@@ -212,7 +229,8 @@ TEST_F(ScreensTest, UnknownControllerShowsTheKeyboardThatSteers)
         controls.draw(target);
         EXPECT_EQ(setup_controls_items[1].value, c.row) << c.id;
         EXPECT_STREQ(setup_controls_items[1].options[setup_controls_items[1].value],
-                     c.keyboard_names ? "keyboard" : "gamepad") << c.id;
+                     c.keyboard_names ? "keyboard" : "gamepad")
+            << c.id;
         EXPECT_EQ(keyboard_names > 0, c.keyboard_names) << c.id;
         EXPECT_EQ(gamepad_names > 0, !c.keyboard_names) << c.id;
         EXPECT_EQ(selected_controller(), c.keyboard_names ? &keyboard : &gamepad) << c.id;
@@ -235,9 +253,12 @@ TEST_F(ScreensTest, OptionRowsWriteTheirSettings)
         {sound_levels_state, sound_levels_items, 2, &settings.music_volume, 0, KEY_RIGHT, 1},
         {sound_levels_state, sound_levels_items, 1, &settings.sound_volume, 10, KEY_RIGHT, 10},
         {setup_controls_state, setup_controls_items, 1, &settings.controller_id, 0, KEY_RIGHT, 1},
-        {system_settings_state, system_settings_items, 1, &settings.display_framerate, 0, KEY_RIGHT, 1},
-        {system_settings_state, system_settings_items, 2, &settings.limit_framerate, 1, KEY_LEFT, 0},
-        {system_settings_state, system_settings_items, 3, &settings.reduce_cpu_usage, 1, KEY_LEFT, 0},
+        {system_settings_state, system_settings_items, 1, &settings.display_framerate, 0, KEY_RIGHT,
+         1},
+        {system_settings_state, system_settings_items, 2, &settings.limit_framerate, 1, KEY_LEFT,
+         0},
+        {system_settings_state, system_settings_items, 3, &settings.reduce_cpu_usage, 1, KEY_LEFT,
+         0},
         {system_settings_state, system_settings_items, 4, &settings.game_speed, 100, KEY_RIGHT, 85},
         {system_settings_state, system_settings_items, 4, &settings.game_speed, 70, KEY_RIGHT, 55},
         {system_settings_state, system_settings_items, 4, &settings.game_speed, 55, KEY_RIGHT, 55},
@@ -246,9 +267,12 @@ TEST_F(ScreensTest, OptionRowsWriteTheirSettings)
         {system_settings_state, system_settings_items, 7, &settings.end_figures, 0, KEY_RIGHT, 1},
         {gfx_settings_state, gfx_settings_items, GFX_VSYNC, &settings.vsync, 0, KEY_RIGHT, 1},
         {gfx_settings_state, gfx_settings_items, GFX_HUE, &settings.hue, 350, KEY_RIGHT, 360},
-        {gfx_settings_state, gfx_settings_items, GFX_SATURATION, &settings.saturation, 96, KEY_LEFT, 80},
-        {gfx_settings_state, gfx_settings_items, GFX_BRIGHTNESS, &settings.brightness, 64, KEY_RIGHT, 80},
-        {gfx_settings_state, gfx_settings_items, GFX_CONTRAST, &settings.contrast, 256, KEY_LEFT, 240},
+        {gfx_settings_state, gfx_settings_items, GFX_SATURATION, &settings.saturation, 96, KEY_LEFT,
+         80},
+        {gfx_settings_state, gfx_settings_items, GFX_BRIGHTNESS, &settings.brightness, 64,
+         KEY_RIGHT, 80},
+        {gfx_settings_state, gfx_settings_items, GFX_CONTRAST, &settings.contrast, 256, KEY_LEFT,
+         240},
     };
     for (const auto &c : cases) {
         state s = make(c.setup);
@@ -290,10 +314,10 @@ TEST_F(ScreensTest, ApplySetsAModeOnlyWhenTheModeChanged)
         int row_fullscreen, row_stretch, row_vsync;
         int calls, new_width, new_height;
     } cases[] = {
-        {1, 640, 480, 1, 1, 1, 0, 640, 480},   // only Vsync changed
+        {1, 640, 480, 1, 1, 1, 0, 640, 480},  // only Vsync changed
         {0, 640, 400, 0, 1, 0, 0, 640, 400},
-        {0, 320, 200, 0, 1, 0, 1, 640, 400},   // 2x in a window
-        {0, 320, 200, 1, 1, 0, 1, 640, 480},   // 2x in full screen
+        {0, 320, 200, 0, 1, 0, 1, 640, 400},  // 2x in a window
+        {0, 320, 200, 1, 1, 0, 1, 640, 480},  // 2x in full screen
         {1, 640, 480, 1, 2, 0, 1, 1280, 960},
         {1, 640, 480, 0, 0, 0, 1, 320, 200},
         {1, 800, 600, 1, 0, 0, 1, 320, 240},
@@ -399,7 +423,8 @@ TEST_F(ScreensTest, AMinuteWithoutAKeyPlaysTheShippedBattle)
     menu.init();
     EXPECT_EQ(ticks_until_replay(minute - 100), -1);
     press(KEY_DOWN);
-    EXPECT_EQ(ticks_until_replay(minute + 10), minute + 1) << "the tick that read the key, then a minute";
+    EXPECT_EQ(ticks_until_replay(minute + 10), minute + 1)
+        << "the tick that read the key, then a minute";
     EXPECT_EQ(chosen_replay().path, dir.file(ATTRACT_REPLAY_NAME));
     EXPECT_TRUE(chosen_replay().attract);
     EXPECT_EQ(chosen_replay().back_state, STATE_MAIN_MENU);

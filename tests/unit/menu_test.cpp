@@ -61,7 +61,7 @@ int selected_rows(const menu_item *items)
     return mask;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(MenuTest, InitKeepsTheSelectedRowElseTakesTheFirstSelectable)
 {
@@ -159,10 +159,9 @@ TEST_F(MenuTest, OptionListsStepWithoutWrapAndAreSilentAtTheirEnds)
     const struct {
         int key, value, clicks, changes;
     } steps[] = {
-        {KEY_LEFT, 0, 0, 0},   // already first
-        {KEY_RIGHT, 1, 1, 1}, {KEY_RIGHT, 2, 2, 2},
-        {KEY_RIGHT, 2, 2, 2},  // already last
-        {KEY_ENTER, 2, 2, 2},  {KEY_LEFT, 1, 3, 3},
+        {KEY_LEFT, 0, 0, 0},                                               // already first
+        {KEY_RIGHT, 1, 1, 1}, {KEY_RIGHT, 2, 2, 2}, {KEY_RIGHT, 2, 2, 2},  // already last
+        {KEY_ENTER, 2, 2, 2}, {KEY_LEFT, 1, 3, 3},
     };
     for (const auto &s : steps) {
         press(s.key);
@@ -228,17 +227,15 @@ TEST(DrawText, FormatsWithAShadowAndAlignsOrDrawsNothing)
 
 TEST_F(MenuTest, SliderThumbFollowsTheValue)
 {
-    static const char *const seventeen[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8",
-                                            "9", "10", "11", "12", "13", "14", "15", "16",
-                                            nullptr};
+    static const char *const seventeen[] = {"0", "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",
+                                            "9", "10", "11", "12", "13", "14", "15", "16", nullptr};
     static const char *const two[] = {"no", "yes", nullptr};
     // fh 8: box rows y..y+8, thumb rows y+2..y+6; thumb from 135 + p, tw + 1 pixels wide.
     const struct {
         const char *const *options;
         int value, first, last;
     } cases[] = {
-        {seventeen, 0, 135, 143},
-        {seventeen, 8, 158, 166},   // p = 8 * 49 / 17 = 23
+        {seventeen, 0, 135, 143},  {seventeen, 8, 158, 166},  // p = 8 * 49 / 17 = 23
         {seventeen, 16, 176, 184},  // p pulled back to 41, ends at the right end
         {three, 2, 167, 184},       // p = 32, thumb widened to 17
         {two, 1, 159, 184},
@@ -385,7 +382,7 @@ struct CaptureTest : MenuEnvironment {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(CaptureTest, KeyboardBindsABufferedKeyWhichThenDoesNothingElse)
 {

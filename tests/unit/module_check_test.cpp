@@ -62,7 +62,7 @@ size_t lines_in(const std::string &text)
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-} // namespace
+}  // namespace
 
 TEST(ModuleCheck, TheBuiltModulePassesAndLoads)
 {
@@ -111,7 +111,8 @@ TEST(ModuleCheck, OnlyAPlainFileOfSaneSizeIsOpened)
     ASSERT_EQ(mkfifo(dir.file("fifo.it").c_str(), 0644), 0);  // would block an open
     std::filesystem::create_directory(dir.path / "directory.it");
     std::filesystem::create_symlink("/dev/zero", dir.path / "zero.it");
-    std::filesystem::resize_file((dir.write("huge.it", ""), dir.path / "huge.it"), MAX_MODULE_SIZE + 1);
+    std::filesystem::resize_file((dir.write("huge.it", ""), dir.path / "huge.it"),
+                                 MAX_MODULE_SIZE + 1);
     for (const char *name : {"fifo.it", "directory.it", "zero.it", "huge.it"})
         EXPECT_EQ(lines_in(load_saying(dir.file(name))), 1u) << name;
     EXPECT_EQ(load_saying(dir.file("missing.it")), "") << "a missing module is silent";
@@ -186,7 +187,7 @@ bool library_reads(const std::string &bytes)
     return module != nullptr;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ModuleCheck, ModulesOfEveryFeaturePassAndPlay)
 {
@@ -199,7 +200,10 @@ TEST(ModuleCheck, ModulesOfEveryFeaturePassAndPlay)
         dir.write("music.it", bytes);
         // Another player of the format takes it as well: the module is valid, not just ours.
         if (openmpt) {
-            EXPECT_EQ(std::system(("openmpt123 --info '" + dir.file("music.it") + "' >/dev/null 2>&1").c_str()), 0);
+            EXPECT_EQ(
+                std::system(
+                    ("openmpt123 --info '" + dir.file("music.it") + "' >/dev/null 2>&1").c_str()),
+                0);
         }
 
         DUH *saved = music_module;
@@ -211,7 +215,8 @@ TEST(ModuleCheck, ModulesOfEveryFeaturePassAndPlay)
         std::vector<short> sound(2 * 8820);
         duh_render(renderer, 16, 0, 1.0f, 65536.0f / 44100, 8820, sound.data());
         duh_end_sigrenderer(renderer);
-        EXPECT_TRUE(std::any_of(sound.begin(), sound.end(), [](short v) { return v != 0; })) << "silent";
+        EXPECT_TRUE(std::any_of(sound.begin(), sound.end(), [](short v) { return v != 0; }))
+            << "silent";
         unload_duh(music_module);
         music_module = saved;
     }
@@ -237,7 +242,8 @@ TEST(ModuleCheck, WhatTheLibraryMishandlesIsRefusedWithOneLine)
     module compressed = maker::basic();
     compressed.samples[0].compressed = true;
     std::string cut_stream = maker::write(compressed);
-    const size_t data = layout::le(cut_stream, maker::sample_header_offset(cut_stream, 0) + 0x48, 4);
+    const size_t data =
+        layout::le(cut_stream, maker::sample_header_offset(cut_stream, 0) + 0x48, 4);
     layout::put_le(cut_stream, data, 2, layout::le(cut_stream, data, 2) / 2);
     module envelope = maker::tracker_modules()[0].second;
     envelope.instruments[0].volume_envelope.nodes = {{64, 10}, {0, 5}};
@@ -249,15 +255,21 @@ TEST(ModuleCheck, WhatTheLibraryMishandlesIsRefusedWithOneLine)
         std::string bytes;
         const char *reason;
     } cases[] = {
-        {"stereo sample: the library ends the program", changed(basic, sample + 0x12, 1, 1 | 2 | 4 | 16), "stereo"},
+        {"stereo sample: the library ends the program",
+         changed(basic, sample + 0x12, 1, 1 | 2 | 4 | 16), "stereo"},
         {"sample data before its header: the library reads forwards only",
-         changed(basic, sample + 0x48, 4, static_cast<uint32_t>(sample - 100)), "before its header"},
-        {"two events of one channel in a row: the library writes a file", maker::write(two), "two events"},
-        {"old instrument format: the library dumps it to standard error", maker::write(old), "old format"},
-        {"macro flags that disagree: the library complains on standard error", maker::write(macros), "disagree"},
+         changed(basic, sample + 0x48, 4, static_cast<uint32_t>(sample - 100)),
+         "before its header"},
+        {"two events of one channel in a row: the library writes a file", maker::write(two),
+         "two events"},
+        {"old instrument format: the library dumps it to standard error", maker::write(old),
+         "old format"},
+        {"macro flags that disagree: the library complains on standard error", maker::write(macros),
+         "disagree"},
         {"compressed block cut short", cut_stream, "compressed"},
         {"envelope ticks going back", maker::write(envelope), "envelope"},
-        {"instrument number past the instruments", maker::write(instrument_number), "instrument or sample"},
+        {"instrument number past the instruments", maker::write(instrument_number),
+         "instrument or sample"},
     };
     temp_dir dir;
     for (const auto &c : cases) {
@@ -269,7 +281,8 @@ TEST(ModuleCheck, WhatTheLibraryMishandlesIsRefusedWithOneLine)
         const std::string said = load_saying(dir.file("music.it"));
         EXPECT_EQ(lines_in(said), 1u) << said;
     }
-    EXPECT_FALSE(library_reads(cases[1].bytes)) << "the library takes data before its header after all";
+    EXPECT_FALSE(library_reads(cases[1].bytes))
+        << "the library takes data before its header after all";
 }
 
 TEST(ModuleCheck, ARefusalByTheLibraryIsSaidInOneLine)

@@ -33,11 +33,11 @@ Duh load_music()
 
 // Renders `seconds` of a tune, recording the order and levels of each 10 ms.
 struct Playback {
-    std::vector<int> order;          // per chunk
-    std::vector<int> row;            // per chunk
-    std::vector<double> rms;         // per chunk, full scale = 1
-    int peak = 0;                    // absolute, 16-bit
-    long clipped = 0;                // samples at the 16-bit limits
+    std::vector<int> order;   // per chunk
+    std::vector<int> row;     // per chunk
+    std::vector<double> rms;  // per chunk, full scale = 1
+    int peak = 0;             // absolute, 16-bit
+    long clipped = 0;         // samples at the 16-bit limits
 
     double seconds_of(size_t chunk) const { return static_cast<double>(chunk) / 100; }
 };
@@ -80,7 +80,8 @@ double rms_db(const Playback &run, size_t from, size_t to)
 long first_loop(const Playback &run)
 {
     for (size_t i = 1; i < run.order.size(); i++)
-        if (run.order[i] < run.order[i - 1] || (run.order[i] == run.order[i - 1] && run.row[i] < run.row[i - 1]))
+        if (run.order[i] < run.order[i - 1] ||
+            (run.order[i] == run.order[i - 1] && run.row[i] < run.row[i - 1]))
             return static_cast<long>(i);
     return -1;
 }
@@ -88,7 +89,8 @@ long first_loop(const Playback &run)
 TEST(MusicModule, LoadsWithDumb)
 {
     Duh duh = load_music();
-    ASSERT_NE(duh, nullptr) << "cannot load " KESTRAWN_BUILD_DIR "/music.it (is target music_it built?)";
+    ASSERT_NE(duh, nullptr) << "cannot load " KESTRAWN_BUILD_DIR
+                               "/music.it (is target music_it built?)";
 }
 
 // Each tune: its start order, the last order of its section, and whether it is a
@@ -101,8 +103,8 @@ struct Tune {
 };
 
 const Tune kTunes[] = {
-    {"title", 0, 0, false},  {"menu", 1, 3, false},   {"battle", 4, 7, false},
-    {"victory", 8, 8, true}, {"defeat", 9, 9, true},  {"spare", 10, 10, false},
+    {"title", 0, 0, false},  {"menu", 1, 3, false},  {"battle", 4, 7, false},
+    {"victory", 8, 8, true}, {"defeat", 9, 9, true}, {"spare", 10, 10, false},
 };
 
 TEST(MusicModule, EveryTuneStaysInItsSectionAudibleAndUnclipped)
@@ -116,7 +118,8 @@ TEST(MusicModule, EveryTuneStaysInItsSectionAudibleAndUnclipped)
         EXPECT_EQ(run.order[0], tune.start);
         for (size_t i = 0; i < run.order.size(); i++) {
             int o = run.order[i];
-            bool inside = (o >= tune.start && o <= tune.last) || (tune.one_shot && o == kSilentOrder);
+            bool inside =
+                (o >= tune.start && o <= tune.last) || (tune.one_shot && o == kSilentOrder);
             ASSERT_TRUE(inside) << "order " << o << " at " << run.seconds_of(i) << " s";
         }
         // Loud enough to hear from the start, well under full scale.
@@ -146,7 +149,8 @@ TEST(MusicModule, SectionLengthsFitTheScreens)
     EXPECT_GE(battle.seconds_of(battle_loop), 60.0);
     auto before_loop = battle.order.begin() + battle_loop;
     for (int o = 4; o <= 7; o++)
-        EXPECT_TRUE(std::find(battle.order.begin(), before_loop, o) != before_loop) << "battle skips order " << o;
+        EXPECT_TRUE(std::find(battle.order.begin(), before_loop, o) != before_loop)
+            << "battle skips order " << o;
 
     // Victory and defeat are short and end in silence.
     for (int start : {8, 9}) {

@@ -39,7 +39,7 @@ struct MusicTest : ::testing::Test {
     long position() { return music_position(); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(MusicTest, SameTuneKeepsPlayingAndStopForgetsIt)
 {

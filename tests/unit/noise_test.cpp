@@ -67,8 +67,8 @@ generator_ptr make(const ref_params &p)
 {
     return generator_ptr(noise_create(static_cast<float>(p.base), static_cast<float>(p.persistence),
                                       static_cast<float>(p.ratio), static_cast<float>(p.scale),
-                                      p.octaves, static_cast<float>(p.ox),
-                                      static_cast<float>(p.oy), static_cast<float>(p.bias)));
+                                      p.octaves, static_cast<float>(p.ox), static_cast<float>(p.oy),
+                                      static_cast<float>(p.bias)));
 }
 
 }  // namespace
@@ -76,7 +76,10 @@ generator_ptr make(const ref_params &p)
 TEST(Noise, LatticeHashWrapsAround32Bits)
 {
     // Worked out by hand (0, 0) and with arbitrary-precision integers reduced mod 2^32.
-    struct { int x, y; double expected; } cases[] = {
+    struct {
+        int x, y;
+        double expected;
+    } cases[] = {
         {0, 0, 1.0 - 1376312589.0 / 1073741824.0},
         {1, 0, -0.2263730512931943},
         {0, 1, 0.20434398483484983},
@@ -121,7 +124,10 @@ TEST(Noise, ParametersRewriteTheTables)
         EXPECT_EQ(g->amplitude[i], 0.0f);
 
     // Octave counts outside 1..8 after truncation are ignored; unknown numbers change nothing.
-    struct { float value; int expected; } octave_cases[] = {
+    struct {
+        float value;
+        int expected;
+    } octave_cases[] = {
         {5.0f, 5}, {0.0f, 5}, {9.0f, 5}, {-1.0f, 5}, {0.9f, 5}, {8.9f, 8}, {1.0f, 1}, {NAN, 1},
     };
     for (const auto &c : octave_cases) {
@@ -140,7 +146,7 @@ TEST(Noise, SamplesMatchReference)
         {1.0, 0.5, 0.5, 1.0, 1, 0, 0, 0},
         {0.05, 0.25, 0.7, 255.0, 2, 1234, 9876, 0},  // the terrain's kind of generator
         {0.3, 0.6, 0.55, 2.0, 8, 0.5, 7.25, -1.5},
-        {0.05, 0.0, 0.65, 255.0, 4, 100, 200, 0},    // persistence 0: octave 0 alone
+        {0.05, 0.0, 0.65, 255.0, 4, 100, 200, 0},  // persistence 0: octave 0 alone
     };
     const float points[][2] = {{0, 0}, {0.5f, 0.25f}, {3.75f, 1.5f}, {17, 301}, {511, 511}};
     for (const auto &p : params) {
@@ -162,10 +168,8 @@ TEST(Noise, SamplesMatchReference)
 TEST(Noise, FieldRowsAreSampleForSample)
 {
     const ref_params params[] = {
-        {0.05, 0.25, 0.7, 255.0, 2, 1234, 9876, 0},
-        {0.05, 0.167, 0.849, 255.0, 2, 16383, 1, 0},
-        {0.3, 0.6, 0.55, 2.0, 8, -40.5, -7.25, -1.5},
-        {1.0, 0.5, 0.5, 1.0, 1, 0, 0, 3},
+        {0.05, 0.25, 0.7, 255.0, 2, 1234, 9876, 0},   {0.05, 0.167, 0.849, 255.0, 2, 16383, 1, 0},
+        {0.3, 0.6, 0.55, 2.0, 8, -40.5, -7.25, -1.5}, {1.0, 0.5, 0.5, 1.0, 1, 0, 0, 3},
         {9000.0, 0.5, 0.5, 1.0, 3, 0, 0, 0},  // more lattice cells than samples
     };
     const int w = 97, h = 61;

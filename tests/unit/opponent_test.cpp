@@ -115,7 +115,7 @@ std::string flags(unsigned m)
     return s.empty() ? "none" : s;
 }
 
-constexpr float KEEP = -9999;   // goal offset: the goal is (0, 0)
+constexpr float KEEP = -9999;  // goal offset: the goal is (0, 0)
 constexpr unsigned ANY = ~0u;  // held flags not checked
 
 struct situation {
@@ -137,28 +137,38 @@ struct situation {
 // The player straight up from the opponent gives a wanted heading of exactly 0, so the
 // heading error is the opponent's angle (minus 256 above 128).
 const situation situations[] = {
-    // name  player dx, dy, health | chasing, timer, goal dx, dy, angle, weapon, blocked | chasing, timer, goal is player, held
-    {"new opponent chases on its first tick", 0, -120, 50, 0, 0, KEEP, KEEP, 0, 0, 0, 1, 799, true, UP | FIRE},
+    // name  player dx, dy, health | chasing, timer, goal dx, dy, angle, weapon, blocked | chasing,
+    // timer, goal is player, held
+    {"new opponent chases on its first tick", 0, -120, 50, 0, 0, KEEP, KEEP, 0, 0, 0, 1, 799, true,
+     UP | FIRE},
     {"young goal: player at 100 px waits", 0, -100, 50, 0, 300, 50, 0, 0, 0, 0, 0, 299, false, R},
-    {"goal 2 s old: player at 100 px chased", 0, -100, 50, 0, 200, 50, 0, 0, 0, 0, 1, 799, true, UP | FIRE},
-    {"young goal: player below 96 px chased", 0, -95, 50, 0, 300, 50, 0, 0, 0, 0, 1, 799, true, FIRE},
-    {"young goal: player at exactly 96 px waits", 0, -96, 50, 0, 300, 50, 0, 0, 0, 0, 0, 299, false, R},
-    {"chase start inside 96 px backs off below 68 px", 0, -60, 50, 0, 300, 50, 0, 0, 0, 0, 1, 799, true,
-     DOWN | FIRE},
-    {"chase goes on: circles inside 80 px", 0, -70, 50, 1, 500, 0, -70, 10, 0, 0, 1, 499, true, L | SR},
+    {"goal 2 s old: player at 100 px chased", 0, -100, 50, 0, 200, 50, 0, 0, 0, 0, 1, 799, true,
+     UP | FIRE},
+    {"young goal: player below 96 px chased", 0, -95, 50, 0, 300, 50, 0, 0, 0, 0, 1, 799, true,
+     FIRE},
+    {"young goal: player at exactly 96 px waits", 0, -96, 50, 0, 300, 50, 0, 0, 0, 0, 0, 299, false,
+     R},
+    {"chase start inside 96 px backs off below 68 px", 0, -60, 50, 0, 300, 50, 0, 0, 0, 0, 1, 799,
+     true, DOWN | FIRE},
+    {"chase goes on: circles inside 80 px", 0, -70, 50, 1, 500, 0, -70, 10, 0, 0, 1, 499, true,
+     L | SR},
     {"chase goes on: backs off inside 56 px", 0, -50, 50, 1, 500, 0, -50, 250, 0, 0, 1, 499, true,
      R | SL | DOWN | FIRE},
-    {"chase goes on: walks in beyond 80 px", 0, -100, 50, 1, 500, 0, -90, 0, 0, 0, 1, 499, true, UP | FIRE},
+    {"chase goes on: walks in beyond 80 px", 0, -100, 50, 1, 500, 0, -90, 0, 0, 0, 1, 499, true,
+     UP | FIRE},
     {"fires at 127 px", 0, -127, 50, 1, 500, 0, -127, 0, 0, 0, 1, 499, true, UP | FIRE},
     {"sees but does not fire at 128 px", 0, -128, 50, 1, 500, 0, -128, 0, 0, 0, 1, 499, true, UP},
-    {"fires inside the cone", 0, -100, 50, 1, 500, 0, -100, 7.9f, 0, 0, 1, 499, true, L | UP | FIRE},
+    {"fires inside the cone", 0, -100, 50, 1, 500, 0, -100, 7.9f, 0, 0, 1, 499, true,
+     L | UP | FIRE},
     {"fires inside the cone, other side", 0, -100, 50, 1, 500, 0, -100, 248.1f, 0, 0, 1, 499, true,
      R | UP | FIRE},
     {"holds fire on the cone's edge", 0, -100, 50, 1, 500, 0, -100, 8, 0, 0, 1, 499, true, L | UP},
     {"dead player: no sight, no shot", 0, -100, 0, 1, 500, 0, -100, 0, 0, 0, 1, 499, true, UP},
     {"weapon 3 holds Button B", 0, -100, 50, 0, 300, 50, 0, 0, 3, 0, 0, 299, false, R | SWITCH},
-    {"player out of range: goal kept", 0, -200, 50, 0, 300, 1 - OX, -OY, 0, 0, 0, 0, 299, false, ANY},
-    {"goal at (0, 0) is always replaced", 0, -200, 50, 0, 300, KEEP, KEEP, 0, 0, 0, 0, 399, false, ANY},
+    {"player out of range: goal kept", 0, -200, 50, 0, 300, 1 - OX, -OY, 0, 0, 0, 0, 299, false,
+     ANY},
+    {"goal at (0, 0) is always replaced", 0, -200, 50, 0, 300, KEEP, KEEP, 0, 0, 0, 0, 399, false,
+     ANY},
     {"blocked: new goal", 0, -200, 50, 0, 300, 50, 0, 0, 0, 1, 0, 399, false, ANY},
     {"goal timer run out: new goal", 0, -200, 50, 0, 0, 50, 0, 0, 0, 0, 0, 399, false, ANY},
 };
@@ -322,7 +332,7 @@ TEST(OpponentGoal, NearestVisiblePickupInTheWindowWithoutRandomDraws)
 {
     small_battle b;
     b.place_player(0, 600);
-    b.pickups[0] = {OX + 10, OY + 20, -1, 1, 0, 0};         // 22 px: inside 32 px, ignored
+    b.pickups[0] = {OX + 10, OY + 20, -1, 1, 0, 0};        // 22 px: inside 32 px, ignored
     b.pickups[1] = {OX - 40.5f, OY + 0.25f, -1, 1, 0, 0};  // 40.5 px
     b.pickups[2] = {OX + 40.5f, OY + 0.25f, -1, 1, 0, 0};  // same distance, higher index
     b.pickups[3] = {OX + 35, OY, -1, 0, 0, 0};             // nearer but away
@@ -389,8 +399,8 @@ TEST(OpponentGoal, RandomTriesDriftTowardsThePlayerThenAnyVisiblePoint)
             battle_rng_seed(&b.w.rng, seed);
             choose_goal(&b.opp(), &b.w);
             if (b.opp().goal_x != e.x || b.opp().goal_y != e.y)
-                ADD_FAILURE() << "seed " << seed << ": goal " << b.opp().goal_x << "," << b.opp().goal_y
-                              << " expected " << e.x << "," << e.y;
+                ADD_FAILURE() << "seed " << seed << ": goal " << b.opp().goal_x << ","
+                              << b.opp().goal_y << " expected " << e.x << "," << e.y;
             (e.limited ? limited : unlimited)++;
         }
         EXPECT_GT(limited, 0);

@@ -29,7 +29,7 @@ std::vector<rgb> ramp_for(int hue, int saturation, int brightness, int contrast)
     return ramp;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Palette, RampsOfTheDefaultsAndOfGrey)
 {
@@ -37,8 +37,16 @@ TEST(Palette, RampsOfTheDefaultsAndOfGrey)
         int hue, saturation, brightness, contrast;
         std::vector<rgb> expected;
     } cases[] = {
-        {50, 96, 64, 144, {{16, 15, 10}, {22, 20, 13}, {28, 26, 17}, {33, 31, 21}, {39, 37, 25}, {45, 43, 28}}},
-        {0, 0, 0, 256, {{0, 0, 0}, {10, 10, 10}, {21, 21, 21}, {31, 31, 31}, {42, 42, 42}, {53, 53, 53}}},
+        {50,
+         96,
+         64,
+         144,
+         {{16, 15, 10}, {22, 20, 13}, {28, 26, 17}, {33, 31, 21}, {39, 37, 25}, {45, 43, 28}}},
+        {0,
+         0,
+         0,
+         256,
+         {{0, 0, 0}, {10, 10, 10}, {21, 21, 21}, {31, 31, 31}, {42, 42, 42}, {53, 53, 53}}},
     };
     for (const auto &c : cases) {
         const std::vector<rgb> ramp = ramp_for(c.hue, c.saturation, c.brightness, c.contrast);
@@ -64,8 +72,8 @@ TEST(Palette, ContrastZeroGivesOneColour)
 // A hue outside 0..360 wraps by whole turns, as the colour conversion does with any angle.
 TEST(Palette, HueWrapsByWholeTurns)
 {
-    const int cases[][2] = {{370, 10},  {-10, 350}, {360, 360},     {0, 0},          {725, 5},
-                            {-370, 350}, {-360, 0}, {INT_MAX, 127}, {INT_MIN, 232}};
+    const int cases[][2] = {{370, 10},   {-10, 350}, {360, 360},     {0, 0},        {725, 5},
+                            {-370, 350}, {-360, 0},  {INT_MAX, 127}, {INT_MIN, 232}};
     for (const auto &c : cases)
         EXPECT_EQ(hue_degrees(c[0]), c[1]) << c[0];
 

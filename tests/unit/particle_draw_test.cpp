@@ -49,7 +49,8 @@ TEST(ParticleDraw, SamePixelsAsPutpixelOfTheViewTransform)
             actor &pl = s.place(0, pos[0], pos[1], angle);
             for (int i = 0; i < e.count; i++) {
                 particle &p = e.particles[i];
-                p.x = pl.x + (static_cast<float>(next()) - 32768.0f) / 160.0f;  // about +-200 px, some off the view
+                p.x = pl.x + (static_cast<float>(next()) - 32768.0f) /
+                                 160.0f;  // about +-200 px, some off the view
                 p.y = pl.y + (static_cast<float>(next()) - 32768.0f) / 160.0f;
                 if (i % 2) {  // whole pixels, as bursts start: rounding decides the pixel
                     p.x = static_cast<float>(static_cast<int>(p.x));

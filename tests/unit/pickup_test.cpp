@@ -70,8 +70,7 @@ TEST(Pickups, AwayTimeGrowsWithTheDead)
         {65, 65, 100, 5000},   // nobody dead: 5 s at least
         {65, 55, 100, 5000},   // 10 dead: 4 s, raised to 5
         {65, 35, 100, 12000},  // 30 dead: 12 s
-        {65, 35, 60, 12000},
-        {65, 1, 1000, 25600},
+        {65, 35, 60, 12000},  {65, 1, 1000, 25600},
     };
     for (const auto &c : cases) {
         small_world world(c.actors, 64, 1, 1, 0, c.rate);
@@ -163,7 +162,7 @@ TEST(Pickups, EachKindGivesUpToItsLimit)
     enum field { HEALTH, ARMOUR, AMMO };
     const struct {
         int kind;
-        int owned;   // has_weapon of the weapon concerned (kinds 0-11)
+        int owned;  // has_weapon of the weapon concerned (kinds 0-11)
         field what;
         int before, after, taken, sound;
         const char *why;

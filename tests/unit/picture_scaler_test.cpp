@@ -14,7 +14,10 @@ BITMAP *noise_picture(int depth, int w, int h)
     BITMAP *b = create_bitmap_ex(depth, w, h);
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++)
-            putpixel(b, x, y, depth == 8 ? std::rand() % 256 : makecol_depth(depth, std::rand() % 256, std::rand() % 256, std::rand() % 256));
+            putpixel(b, x, y,
+                     depth == 8 ? std::rand() % 256
+                                : makecol_depth(depth, std::rand() % 256, std::rand() % 256,
+                                                std::rand() % 256));
     return b;
 }
 
@@ -28,7 +31,7 @@ int first_difference(BITMAP *a, BITMAP *b)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 TEST(PictureScaler, GivesStretchBlitsPixels)
 {
@@ -37,9 +40,8 @@ TEST(PictureScaler, GivesStretchBlitsPixels)
     } cases[] = {
         {8, 320, 200, 640, 400},  {8, 320, 200, 1280, 800}, {8, 320, 200, 960, 600},
         {8, 320, 200, 800, 400},  {8, 320, 200, 959, 400},  {8, 7, 5, 23, 17},
-        {8, 7, 5, 14, 10},        {8, 7, 5, 28, 20},
-        {15, 320, 200, 640, 400}, {16, 320, 200, 640, 400}, {24, 320, 200, 640, 400},
-        {32, 320, 200, 960, 600},
+        {8, 7, 5, 14, 10},        {8, 7, 5, 28, 20},        {15, 320, 200, 640, 400},
+        {16, 320, 200, 640, 400}, {24, 320, 200, 640, 400}, {32, 320, 200, 960, 600},
     };
     std::srand(5);
     for (const auto &c : cases) {

@@ -42,7 +42,6 @@ uint64_t bitmap_hash(uint64_t h, const BITMAP *b)
     return h;
 }
 
-
 class Pinned : public battle_data_test<> {
 protected:
     void SetUp() override
@@ -77,8 +76,8 @@ TEST_F(Pinned, BattleChecksums)
         battle b;
         ASSERT_EQ(battle_start(&b, r.seed, r.pilot, r.pilot == PILOT_SCRIPT ? patrol : nullptr), 1);
         battle_run(&b, r.ticks);
-        EXPECT_EQ(world_checksum(b.w), r.checksum) << "seed " << r.seed << std::hex << " got 0x"
-                                                  << world_checksum(b.w);
+        EXPECT_EQ(world_checksum(b.w), r.checksum)
+            << "seed " << r.seed << std::hex << " got 0x" << world_checksum(b.w);
         battle_end(&b);
     }
 }

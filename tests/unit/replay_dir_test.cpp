@@ -42,7 +42,8 @@ uint32_t seed_in(const std::string &path)
 {
     replay r;
     std::string message;
-    EXPECT_EQ(read_replay_file(path.c_str(), r, message), replay_status::ok) << path << ": " << message;
+    EXPECT_EQ(read_replay_file(path.c_str(), r, message), replay_status::ok)
+        << path << ": " << message;
     return r.header.seed;
 }
 
@@ -50,15 +51,17 @@ uint32_t seed_in(const std::string &path)
 std::string name_of_battle(int i)
 {
     char name[64];
-    std::snprintf(name, sizeof name, "2027-01-15_08-%02d-00%s.kreplay", i == 11 ? 10 : i, i == 11 ? "_2" : "");
+    std::snprintf(name, sizeof name, "2027-01-15_08-%02d-00%s.kreplay", i == 11 ? 10 : i,
+                  i == 11 ? "_2" : "");
     return name;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ReplayDir, LivesBesideTheSettings)
 {
-    EXPECT_EQ(replay_directory("/home/p/.local/share/kestrawn/allegro.cfg"), "/home/p/.local/share/kestrawn/replays");
+    EXPECT_EQ(replay_directory("/home/p/.local/share/kestrawn/allegro.cfg"),
+              "/home/p/.local/share/kestrawn/replays");
     EXPECT_EQ(replay_directory("/allegro.cfg"), "/replays");
     EXPECT_EQ(replay_directory("allegro.cfg"), "replays");
 }
@@ -106,7 +109,9 @@ TEST(ReplayDir, TheListIsNewestFirstWithDamagedFilesLast)
     ASSERT_EQ(save_replay(dir, battle(JAN_15_2027_0800_UTC + 3600, 2), second), 0);
     std::string kept;
     ASSERT_EQ(mark_replay_keep(dir, first, kept), 0);
-    ASSERT_EQ(write_replay_file((dir + "/from-a-friend.kreplay").c_str(), battle(JAN_15_2027_0800_UTC + 60, 3)), 0);
+    ASSERT_EQ(write_replay_file((dir + "/from-a-friend.kreplay").c_str(),
+                                battle(JAN_15_2027_0800_UTC + 60, 3)),
+              0);
     home.write("replays/broken.kreplay", "not a replay");
     home.write("replays/notes.txt", "");
 
@@ -138,15 +143,16 @@ TEST(ReplayDir, MarkingToKeepRefusesWhatItCannotKeep)
         int error;
     };
     const mark_case cases[] = {
-        {"last.kreplay", EINVAL},     {"../" + name, EINVAL}, {"", EINVAL},
-        {"missing.kreplay", ENOENT}, {"b.kreplay", EEXIST},   {"keep-b.kreplay", 0},
+        {"last.kreplay", EINVAL},    {"../" + name, EINVAL}, {"", EINVAL},
+        {"missing.kreplay", ENOENT}, {"b.kreplay", EEXIST},  {"keep-b.kreplay", 0},
     };
     for (const mark_case &c : cases) {
         std::string kept = "unchanged";
         EXPECT_EQ(mark_replay_keep(dir, c.name, kept), c.error) << c.name;
         EXPECT_EQ(kept, c.error ? "unchanged" : c.name) << c.name;
     }
-    EXPECT_EQ(names_in(dir), (std::set<std::string>{"last.kreplay", name, "keep-b.kreplay", "b.kreplay"}));
+    EXPECT_EQ(names_in(dir),
+              (std::set<std::string>{"last.kreplay", name, "keep-b.kreplay", "b.kreplay"}));
 }
 
 TEST(ReplayDir, ASaveWhereTheDirectoryCannotBeIsRefused)

@@ -92,7 +92,7 @@ bool is_empty(const replay &r)
     return r.inputs.empty() && r.checkpoints.empty() && r.header.tick_count == 0;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ReplayFile, ChecksumsMatchTheirStandardCheckValues)
 {
@@ -110,10 +110,10 @@ TEST(ReplayFile, InputsPackOneBitEachInOrder)
         uint8_t byte;
     };
     const pack_case cases[] = {
-        {{0, 0, 0, 0, 0, 0, 0, 0}, 0x00}, {{1, 0, 0, 0, 0, 0, 0, 0}, 0x01},  // left
-        {{0, 0, 0, 1, 0, 0, 0, 0}, 0x08}, {{0, 0, 0, 0, 1, 0, 0, 0}, 0x10},  // down, strafe left
-        {{0, 0, 0, 0, 0, 0, 0, 1}, 0x80}, {{0, 1, 1, 0, 0, 1, 1, 0}, 0x66},  // B; a mix
-        {{5, -1, 1, 1, 1, 1, 1, 2}, 0xFF},                                   // any non-zero is held
+        {{0, 0, 0, 0, 0, 0, 0, 0}, 0x00},  {{1, 0, 0, 0, 0, 0, 0, 0}, 0x01},  // left
+        {{0, 0, 0, 1, 0, 0, 0, 0}, 0x08},  {{0, 0, 0, 0, 1, 0, 0, 0}, 0x10},  // down, strafe left
+        {{0, 0, 0, 0, 0, 0, 0, 1}, 0x80},  {{0, 1, 1, 0, 0, 1, 1, 0}, 0x66},  // B; a mix
+        {{5, -1, 1, 1, 1, 1, 1, 2}, 0xFF},  // any non-zero is held
     };
     for (const pack_case &c : cases) {
         EXPECT_EQ(pack_inputs(c.held), c.byte);
@@ -132,8 +132,8 @@ TEST(ReplayFile, FieldsLieWhereTheLayoutSays)
     const std::string b = bytes_of(r);
     ASSERT_EQ(b.size(), 322u);
     EXPECT_EQ(b.substr(0, 8), std::string("KREPLAY\x1A", 8));
-    EXPECT_EQ(layout::le(b, 8, 2), 1u);      // format version
-    EXPECT_EQ(layout::le(b, 10, 2), 136u);   // header size
+    EXPECT_EQ(layout::le(b, 8, 2), 1u);     // format version
+    EXPECT_EQ(layout::le(b, 10, 2), 136u);  // header size
     EXPECT_EQ(layout::le(b, 12, 4), REPLAY_RULES_VERSION);
     EXPECT_EQ(std::string(b.c_str() + 16), r.header.build_id);
     EXPECT_EQ(b.find_first_not_of('\0', 16 + r.header.build_id.size()), 80u);  // padded to 80
@@ -174,8 +174,9 @@ TEST(ReplayFile, RecordsComeBackWholeAtEveryLength)
         replay_pilot pilot;
     };
     const length_case cases[] = {
-        {0, replay_pilot::player},     {1, replay_pilot::player},      {99, replay_pilot::player},
-        {100, replay_pilot::player},   {101, replay_pilot::player},    {60000, replay_pilot::player},
+        {0, replay_pilot::player},      {1, replay_pilot::player},
+        {99, replay_pilot::player},     {100, replay_pilot::player},
+        {101, replay_pilot::player},    {60000, replay_pilot::player},
         {101, replay_pilot::opponents}, {60000, replay_pilot::opponents},
     };
     temp_dir dir;
@@ -201,7 +202,8 @@ TEST(ReplayFile, RecordsComeBackWholeAtEveryLength)
         ASSERT_EQ(read_replay_header_file(path.c_str(), header, message), replay_status::ok);
         EXPECT_EQ(header.final_checksum, r.header.final_checksum);
         if (c.ticks == 60000 && c.pilot == replay_pilot::player)
-            std::printf("[ replay  ] ten minutes at 100 ticks/s (60000 ticks): %zu bytes\n", bytes.size());
+            std::printf("[ replay  ] ten minutes at 100 ticks/s (60000 ticks): %zu bytes\n",
+                        bytes.size());
     }
 }
 
@@ -214,7 +216,8 @@ TEST(ReplayFile, RecordsThatCouldNotBeReadBackAreNotWritten)
     };
     const bad_case cases[] = {
         {"an input missing", [](replay &r) { r.inputs.pop_back(); }},
-        {"inputs with the opponents steering", [](replay &r) { r.header.pilot = replay_pilot::opponents; }},
+        {"inputs with the opponents steering",
+         [](replay &r) { r.header.pilot = replay_pilot::opponents; }},
         {"a checkpoint missing", [](replay &r) { r.checkpoints.pop_back(); }},
         {"a checkpoint too many", [](replay &r) { r.checkpoints.push_back(1); }},
         {"a build id too long", [](replay &r) { r.header.build_id = std::string(65, 'x'); }},
@@ -269,7 +272,8 @@ TEST(ReplayFile, ACutFileIsTruncatedWhereverItIsCut)
     for (size_t size = 0; size < good.size(); size++) {
         SCOPED_TRACE(size);
         const std::string cut = good.substr(0, size);
-        const replay_status expected = size == 0 ? replay_status::not_a_replay : replay_status::truncated;
+        const replay_status expected =
+            size == 0 ? replay_status::not_a_replay : replay_status::truncated;
         replay r = sample(3);
         std::string message;
         EXPECT_EQ(read_replay_bytes(cut, r, message), expected);
@@ -297,7 +301,8 @@ TEST(ReplayFile, EveryFlippedBitIsCaught)
                 expected = replay_status::newer_format;
             replay r;
             std::string message;
-            ASSERT_EQ(read_replay_bytes(bytes, r, message), expected) << "byte " << at << " bit " << bit;
+            ASSERT_EQ(read_replay_bytes(bytes, r, message), expected)
+                << "byte " << at << " bit " << bit;
             ASSERT_FALSE(message.empty());
             ASSERT_TRUE(is_empty(r));
         }
@@ -313,35 +318,40 @@ TEST(ReplayFile, HostileHeadersAreRefusedWithTheirReason)
         const char *message;  // a part of the message that must be there
     };
     const hostile_case cases[] = {
-        {"format version 2", with_field(good, 8, 2, 2), replay_status::newer_format, "replay format 2"},
+        {"format version 2", with_field(good, 8, 2, 2), replay_status::newer_format,
+         "replay format 2"},
         {"format version 0", with_field(good, 8, 2, 0), replay_status::damaged, "format version"},
         {"header size 132", with_field(good, 10, 2, 132), replay_status::damaged, "header size"},
         {"rules version 7", with_field(good, 12, 4, 7), replay_status::other_rules,
          "recorded with rules version 7, this game plays rules version 1"},
-        {"a control character in the build id", with_field(good, 20, 1, 7), replay_status::damaged, "build id"},
-        {"text after the build id's end", with_field(good, 79, 1, 'x'), replay_status::damaged, "build id"},
+        {"a control character in the build id", with_field(good, 20, 1, 7), replay_status::damaged,
+         "build id"},
+        {"text after the build id's end", with_field(good, 79, 1, 'x'), replay_status::damaged,
+         "build id"},
         {"tick rate 0", with_field(good, 92, 4, 0), replay_status::damaged, "tick rate"},
         {"tick rate 1001", with_field(good, 92, 4, 1001), replay_status::damaged, "tick rate"},
-        {"24 hours and one tick", with_field(good, 96, 4, 24 * 3600 * 100 + 1), replay_status::too_long,
-         "8640001 ticks"},
-        {"2^32 - 1 ticks", with_field(good, 96, 4, 0xFFFFFFFFu), replay_status::too_long, "24 hours"},
+        {"24 hours and one tick", with_field(good, 96, 4, 24 * 3600 * 100 + 1),
+         replay_status::too_long, "8640001 ticks"},
+        {"2^32 - 1 ticks", with_field(good, 96, 4, 0xFFFFFFFFu), replay_status::too_long,
+         "24 hours"},
         {"a day of ticks in a small file", with_field(good, 96, 4, 24 * 3600 * 100),
          replay_status::truncated, "434 of its 9676948 bytes"},
         {"a tick more than the file holds", with_field(good, 96, 4, 251), replay_status::truncated,
          "434 of its 435 bytes"},
         {"a tick fewer than the file holds", with_field(with_field(good, 100, 4, 248), 96, 4, 249),
-         replay_status::damaged,
-         "434 bytes where its header says 433"},
-        {"an end tick past the recording", with_field(good, 100, 4, 250), replay_status::damaged, "end tick"},
-        {"end tick -2", with_field(good, 100, 4, 0xFFFFFFFEu), replay_status::damaged, "end tick"},
-        {"no end tick for a lost battle", with_field(good, 100, 4, 0xFFFFFFFFu), replay_status::damaged,
+         replay_status::damaged, "434 bytes where its header says 433"},
+        {"an end tick past the recording", with_field(good, 100, 4, 250), replay_status::damaged,
          "end tick"},
+        {"end tick -2", with_field(good, 100, 4, 0xFFFFFFFEu), replay_status::damaged, "end tick"},
+        {"no end tick for a lost battle", with_field(good, 100, 4, 0xFFFFFFFFu),
+         replay_status::damaged, "end tick"},
         {"pilot 2", with_field(good, 104, 1, 2), replay_status::damaged, "pilot"},
         {"game speed 0", with_field(good, 128, 4, 0), replay_status::damaged, "game speed"},
         {"game speed 101", with_field(good, 128, 4, 101), replay_status::damaged, "game speed"},
         {"result 3", with_field(good, 105, 1, 3), replay_status::damaged, "result"},
         {"reserved bytes set", with_field(good, 106, 2, 1), replay_status::damaged, "reserved"},
-        {"a byte after the end", good + '\0', replay_status::damaged, "435 bytes where its header says 434"},
+        {"a byte after the end", good + '\0', replay_status::damaged,
+         "435 bytes where its header says 434"},
         {"a settings file", "[GFX]\nfullscreen = 0\n", replay_status::not_a_replay, "not a replay"},
         {"a text file starting like one", "KREPLAY!", replay_status::not_a_replay, "not a replay"},
     };
@@ -357,7 +367,8 @@ TEST(ReplayFile, HostileHeadersAreRefusedWithTheirReason)
         EXPECT_EQ(r.header.seed, c.expected == replay_status::other_rules ? 0xC0FFEE01u : 0u);
         dir.write("h.kreplay", c.bytes);
         replay_header header;
-        EXPECT_EQ(read_replay_header_file(dir.file("h.kreplay").c_str(), header, message), c.expected);
+        EXPECT_EQ(read_replay_header_file(dir.file("h.kreplay").c_str(), header, message),
+                  c.expected);
         EXPECT_EQ(read_replay_file(dir.file("h.kreplay").c_str(), r, message), c.expected);
     }
 }
@@ -371,7 +382,8 @@ TEST(ReplayFile, TheHeaderAloneIsReadForAList)
     dir.write("r.kreplay", bytes);
     replay_header header;
     std::string message;
-    EXPECT_EQ(read_replay_header_file(dir.file("r.kreplay").c_str(), header, message), replay_status::ok);
+    EXPECT_EQ(read_replay_header_file(dir.file("r.kreplay").c_str(), header, message),
+              replay_status::ok);
     EXPECT_EQ(header.tick_count, 250u);
     replay r;
     EXPECT_EQ(read_replay_file(dir.file("r.kreplay").c_str(), r, message), replay_status::damaged);
@@ -391,7 +403,8 @@ TEST(ReplayFile, OnlyARegularFileIsOpened)
          "this is not a regular file"},
         {"directory", [](const temp_dir &d) { fs::create_directory(d.file("r.kreplay")); },
          "this is a directory, not a replay file"},
-        {"link to /dev/zero", [](const temp_dir &d) { fs::create_symlink("/dev/zero", d.file("r.kreplay")); },
+        {"link to /dev/zero",
+         [](const temp_dir &d) { fs::create_symlink("/dev/zero", d.file("r.kreplay")); },
          "this is not a regular file"},
     };
     for (const entry_case &c : cases) {
@@ -404,7 +417,8 @@ TEST(ReplayFile, OnlyARegularFileIsOpened)
         EXPECT_EQ(read_replay_file(path.c_str(), r, message), replay_status::not_a_file);
         EXPECT_EQ(message, c.message);
         replay_header header;
-        EXPECT_EQ(read_replay_header_file(path.c_str(), header, message), replay_status::not_a_file);
+        EXPECT_EQ(read_replay_header_file(path.c_str(), header, message),
+                  replay_status::not_a_file);
         EXPECT_EQ(message, c.message);
     }
 }

@@ -63,7 +63,10 @@ struct ReplayPlayback : battle_data_test<> {
         for (int i = 0; i < screen_ticks; i++)
             replay_playback_advance(&pb, count_tick, &ticks_heard);
     }
-    bool command(replay_command c) { return replay_playback_command(&pb, c, count_tick, &ticks_heard); }
+    bool command(replay_command c)
+    {
+        return replay_playback_command(&pb, c, count_tick, &ticks_heard);
+    }
     int tick() { return replay_player_tick(player); }
 };
 
@@ -98,14 +101,14 @@ TEST_F(ReplayPlayback, EachSpeedRunsItsShareOfRecordedTicks)
         int recording_rate, screen_rate, faster;  // `faster` presses from 1x; negative: slower
         int screen_ticks, expected;
     } cases[] = {
-        {100, 100, 0, 50, 50},   {100, 100, -2, 50, 12},  {100, 100, -1, 50, 25},
-        {100, 100, 1, 50, 100},  {100, 100, 4, 50, 800},  {100, 100, 9, 10, 160},
-        {100, 100, -9, 8, 2},    {60, 100, 0, 100, 60},   {100, 60, 0, 60, 100},
+        {100, 100, 0, 50, 50},  {100, 100, -2, 50, 12}, {100, 100, -1, 50, 25},
+        {100, 100, 1, 50, 100}, {100, 100, 4, 50, 800}, {100, 100, 9, 10, 160},
+        {100, 100, -9, 8, 2},   {60, 100, 0, 100, 60},  {100, 60, 0, 60, 100},
         {60, 100, 4, 25, 240},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.recording_rate << " on " << c.screen_rate
-                                        << ", presses " << c.faster);
+        SCOPED_TRACE(testing::Message()
+                     << c.recording_rate << " on " << c.screen_rate << ", presses " << c.faster);
         play(record(c.recording_rate, 1000), c.screen_rate);
         for (int i = 0; i < c.faster; i++)
             command(REPLAY_FASTER);
@@ -146,10 +149,10 @@ TEST_F(ReplayPlayback, SeeksMoveByTheirSecondsOfTheRecordingAndStopAtBothEnds)
         int expected;
         bool at_end;
     } steps[] = {
-        {REPLAY_FORWARD, 300, false},       {REPLAY_LONG_FORWARD, 2100, false},
-        {REPLAY_BACK, 1800, false},         {REPLAY_LONG_FORWARD, 3600, false},
-        {REPLAY_LONG_FORWARD, 4200, true},  {REPLAY_LONG_BACK, 2400, false},
-        {REPLAY_TO_END, 4200, true},        {REPLAY_TO_START, 0, false},
+        {REPLAY_FORWARD, 300, false},      {REPLAY_LONG_FORWARD, 2100, false},
+        {REPLAY_BACK, 1800, false},        {REPLAY_LONG_FORWARD, 3600, false},
+        {REPLAY_LONG_FORWARD, 4200, true}, {REPLAY_LONG_BACK, 2400, false},
+        {REPLAY_TO_END, 4200, true},       {REPLAY_TO_START, 0, false},
         {REPLAY_BACK, 0, false},
     };
     for (const auto &s : steps) {

@@ -21,7 +21,7 @@ std::string current_name(const screenshot_series *s)
     return name;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Screenshots, NumberingSkipsNamesInUse)
 {
@@ -122,7 +122,7 @@ int lines(const std::string &text)
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
-} // namespace
+}  // namespace
 
 // Names the series cannot take (a directory, a dangling link) among names all taken: a press
 // looks at each name once, however the directory is filled.

@@ -34,7 +34,7 @@ std::vector<std::string> entries(const temp_dir &dir)
     return names;
 }
 
-} // namespace
+}  // namespace
 
 // Settings and both controllers' bindings through one draft, as the game does at exit, from a
 // hand-made file: sections get their empty line, keys the game does not know stay in place,
@@ -162,7 +162,10 @@ TEST(SettingsSave, OnlyWhatThisRunChangedIsWrittenOverTheFileAsItIsNow)
          "[GFX]\nhue = 50\n\n[SOUND]\nsound_volume = 5\n",
          [] { settings.hue = 70; },
          "[GFX]\nhue = 50\n\n[SOUND]\nsound_volume = 7\n\n[EXTRA]\nk = v\n",
-         {{"GFX/hue", "70"}, {"SOUND/sound_volume", "7"}, {"EXTRA/k", "v"}, {"SOUND/music_volume", "5"}}},
+         {{"GFX/hue", "70"},
+          {"SOUND/sound_volume", "7"},
+          {"EXTRA/k", "v"},
+          {"SOUND/music_volume", "5"}}},
         {"both changed one setting: the later save wins",
          "[SOUND]\nsound_volume = 5\n",
          [] { settings.sound_volume = 3; },
@@ -172,7 +175,9 @@ TEST(SettingsSave, OnlyWhatThisRunChangedIsWrittenOverTheFileAsItIsNow)
          "",
          [] {},
          "[SOUND]\nsound_volume = 7\n\n[KEYBOARD]\nbutton0 = 1\n",
-         {{"SOUND/sound_volume", "7"}, {"KEYBOARD/button0", "1"}, {"GFX/hue", "50"},
+         {{"SOUND/sound_volume", "7"},
+          {"KEYBOARD/button0", "1"},
+          {"GFX/hue", "50"},
           {"CONTROLS/controller_id", "0"}}},
         {"a value the run could not use is saved as the run used it",
          "[TIMING]\nlogic_framerate = 0\n",

@@ -17,8 +17,7 @@ struct SettingsTest : ::testing::Test {
     void TearDown() override { settings = default_settings(); }
 };
 
-
-} // namespace
+}  // namespace
 
 TEST_F(SettingsTest, FileWrittenFromDefaultsHoldsEverySectionInSaveOrder)
 {
@@ -124,7 +123,8 @@ TEST_F(SettingsTest, ControllerIdOtherThanZeroOrOneLoadsAndSavesAsTheKeyboard)
         EXPECT_EQ(settings.controller_id, r.loaded) << r.value;
         save_settings(path.c_str());
         EXPECT_NE(dir.read("allegro.cfg").find("controller_id = " + std::to_string(r.loaded)),
-                  std::string::npos) << r.value;
+                  std::string::npos)
+            << r.value;
     }
 }
 
@@ -133,8 +133,9 @@ TEST_F(SettingsTest, ControllerIdOtherThanZeroOrOneLoadsAndSavesAsTheKeyboard)
 // would get its new keys in the wrong section and lose them at the next start.
 TEST_F(SettingsTest, KeysAddedToSectionsWithoutEmptyLinesStayInTheirSection)
 {
-    dir.write("allegro.cfg",
-              "[GFX]\nhue = 3\n[TIMING]\nlogic_framerate = 50\n  [SOUND]\n[KEYBOARD]\nbutton0 = 1\n");
+    dir.write(
+        "allegro.cfg",
+        "[GFX]\nhue = 3\n[TIMING]\nlogic_framerate = 50\n  [SOUND]\n[KEYBOARD]\nbutton0 = 1\n");
     load_settings(dir.file("allegro.cfg").c_str());
     settings.fullscreen = 0;
     settings.sound_volume = 9;

@@ -18,7 +18,7 @@ namespace {
 constexpr int kFirstSound = 40;
 constexpr int kLastSound = 56;
 constexpr int kAmbience = 41;
-constexpr int kFirstFire = 51; // weapons 0..5
+constexpr int kFirstFire = 51;  // weapons 0..5
 constexpr int kLastFire = 56;
 
 std::string wav_path(int object)
@@ -95,12 +95,12 @@ SamplePtr load(int object)
     return SamplePtr(load_sample(wav_path(object).c_str()));
 }
 
-} // namespace
+}  // namespace
 
 TEST(SoundEffects, EveryFileIsCleanMonoPcmTheLoaderTakes)
 {
     const int full_scale = 32767;
-    const int minus_1_dbfs = 29204;      // 32767 x 10^(-1/20)
+    const int minus_1_dbfs = 29204;  // 32767 x 10^(-1/20)
     const int near_zero = full_scale / 100;
     for (int object = kFirstSound; object <= kLastSound; ++object) {
         SCOPED_TRACE("s" + std::to_string(object) + ".wav");
@@ -127,7 +127,7 @@ TEST(SoundEffects, EveryFileIsCleanMonoPcmTheLoaderTakes)
         EXPECT_GT(peak, full_scale / 50) << "silent";
         EXPECT_LE(peak, minus_1_dbfs) << "peak above -1 dBFS";
         EXPECT_LE(std::fabs(sum / v.size()), full_scale * 0.005) << "DC offset";
-        if (object != kAmbience) { // a one-shot starts and stops without a click
+        if (object != kAmbience) {  // a one-shot starts and stops without a click
             EXPECT_LE(std::abs(v.front()), near_zero);
             EXPECT_LE(std::abs(v.back()), near_zero);
         }
@@ -153,7 +153,7 @@ TEST(SoundEffects, AmbienceLoopsWithoutASeam)
             sum += static_cast<double>(v[i]) * v[i];
         return std::sqrt(sum / static_cast<double>(count));
     };
-    const size_t edge = static_cast<size_t>(s->freq / 20); // 50 ms
+    const size_t edge = static_cast<size_t>(s->freq / 20);  // 50 ms
     const double whole = rms(0, v.size());
     EXPECT_GE(rms(0, edge), 0.3 * whole) << "head fades in";
     EXPECT_GE(rms(v.size() - edge, edge), 0.3 * whole) << "tail fades out";
@@ -171,7 +171,7 @@ TEST(SoundEffects, FireSoundsDifferInLengthOrBrightness)
         const std::vector<int> v = values(s.get());
         fire.push_back({static_cast<double>(s->len) / s->freq, crossings_per_second(v, s->freq)});
     }
-    const double apart = 1.25; // ratio that a listener hears as a different sound
+    const double apart = 1.25;  // ratio that a listener hears as a different sound
     auto ratio = [](double a, double b) { return std::max(a, b) / std::max(1e-9, std::min(a, b)); };
     for (size_t a = 0; a < fire.size(); ++a)
         for (size_t b = a + 1; b < fire.size(); ++b)

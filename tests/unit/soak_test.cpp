@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int BORDER = 4;             // actors are kept this far from every edge
+constexpr int BORDER = 4;              // actors are kept this far from every edge
 constexpr int END_SCREEN_TICKS = 500;  // a finished battle runs on this long, then the next starts
 
 int soak_ticks()
@@ -111,7 +111,7 @@ std::string world_faults(const world *w)
 
 using Soak = battle_data_test<::testing::TestWithParam<unsigned>>;
 
-} // namespace
+}  // namespace
 
 // The player hunts like an opponent; a finished battle runs on briefly (the end screen) and
 // the next battle starts from a seed of its own, until the ticks are used up.

@@ -82,8 +82,9 @@ TEST_F(SoundFingerprint, BattleOfSeed2024)
     heard = nullptr;
     EXPECT_GT(f.sounds, 500);
     EXPECT_EQ(f.tunes, 1);  // the battle ends on this seed
-    EXPECT_EQ(f.h, 0x87ac466865875a4aull) << std::hex << "got 0x" << f.h << std::dec << " from " << f.sounds
-                         << " sounds and " << f.tunes << " tune changes";
+    EXPECT_EQ(f.h, 0x87ac466865875a4aull)
+        << std::hex << "got 0x" << f.h << std::dec << " from " << f.sounds << " sounds and "
+        << f.tunes << " tune changes";
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ struct SoundTest : ::testing::Test {
     void TearDown() override { settings = default_settings(); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SoundTest, NegativeFrequencyDrawsAnEvenPitchAroundTheSamplesOwn)
 {
@@ -70,16 +70,16 @@ TEST_F(SoundTest, PlacedSoundsFallOffWithDistanceAndPanByTheXOffset)
         bool heard;
         int volume, pan;
     } cases[] = {
-        {100, 100, true, 255, 127},    // on the listener
-        {100, 122, true, 255, 127},    // straight below, 22 px: d2 = 484
-        {116, 116, true, 254, 143},    // d2 = 512: the first step below full volume
-        {100, 228, true, 192, 127},    // 128 px below: 256 - 64
-        {100, 356, true, 0, 127},      // 256 px: volume 0
-        {100, 420, true, 0, 127},      // 320 px exactly: still started, silent
-        {100, 421, false, 0, 0},       // beyond 320 px: nothing
-        {-27, 100, true, 193, 0},      // 127 px to the left: pan 0
-        {228, 100, true, 192, 255},    // 128 px to the right: pan 255
-        {300, 100, true, 100, 255},    // farther right stays at 255
+        {100, 100, true, 255, 127},  // on the listener
+        {100, 122, true, 255, 127},  // straight below, 22 px: d2 = 484
+        {116, 116, true, 254, 143},  // d2 = 512: the first step below full volume
+        {100, 228, true, 192, 127},  // 128 px below: 256 - 64
+        {100, 356, true, 0, 127},    // 256 px: volume 0
+        {100, 420, true, 0, 127},    // 320 px exactly: still started, silent
+        {100, 421, false, 0, 0},     // beyond 320 px: nothing
+        {-27, 100, true, 193, 0},    // 127 px to the left: pan 0
+        {228, 100, true, 192, 255},  // 128 px to the right: pan 255
+        {300, 100, true, 100, 255},  // farther right stays at 255
     };
     for (const auto &c : cases) {
         log.plays.clear();

@@ -20,7 +20,7 @@ struct StarsTest : ::testing::Test {
     void TearDown() override { release_star_layers(); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(StarsTest, TilingStartsLeftOfTheTargetForAnyOffset)
 {
@@ -31,8 +31,8 @@ TEST_F(StarsTest, TilingStartsLeftOfTheTargetForAnyOffset)
         float x, y;
         int first_x, first_y;
     } cases[] = {
-        {5.7f, 0, 5, 0},      // from 5 - 16: the copy at 5 is the first inside
-        {-1000, -1000, 8, 0}, // -1000 brought into (-16, 0] is -8
+        {5.7f, 0, 5, 0},       // from 5 - 16: the copy at 5 is the first inside
+        {-1000, -1000, 8, 0},  // -1000 brought into (-16, 0] is -8
         {16, 10, 0, 0},
         {-3.5f, 3.2f, 13, 3},
     };

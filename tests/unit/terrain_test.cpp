@@ -272,7 +272,8 @@ TEST_F(Terrain, FreeSpotsOnGeneratedMapKeepTheirDistance)
     world w = g.w;
     w.floor_value = 2;
     actor actors[6] = {};
-    const float pos[][2] = {{300, 300}, {1024, 1024}, {1500, 400}, {30, 1900}, {800, 1700}, {1200, 100}};
+    const float pos[][2] = {{300, 300}, {1024, 1024}, {1500, 400},
+                            {30, 1900}, {800, 1700},  {1200, 100}};
     for (int i = 0; i < 6; i++) {
         actors[i].x = pos[i][0];
         actors[i].y = pos[i][1];
@@ -356,7 +357,10 @@ TEST(FreeSpot, OnlyFloorAwayFromTheBorder)
 
 TEST(FreeSpot, LivingActorsBlockDeadOnesDoNot)
 {
-    struct { int health; int found; } cases[] = {{1, 0}, {50, 0}, {0, 1}, {-5, 1}};
+    struct {
+        int health;
+        int found;
+    } cases[] = {{1, 0}, {50, 0}, {0, 1}, {-5, 1}};
     for (const auto &c : cases) {
         small_world s(32, 32);
         s.floor(10, 10, 12, 12);

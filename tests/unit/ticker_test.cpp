@@ -24,7 +24,7 @@ struct TickerTest : MenuEnvironment {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TickerTest, HoldsTheWelcomeTextWithFortyTwoSpacesAfterEachSentence)
 {
@@ -32,7 +32,8 @@ TEST_F(TickerTest, HoldsTheWelcomeTextWithFortyTwoSpacesAfterEachSentence)
     const std::string want =
         "Welcome to Kestrawn, a game created in 72 hours by Velmorth for Tallybrook 2005." + gap +
         "War is raging outside and the only way to achieve peace is to kill everyone and "
-        "everything in sight." + gap + "Take your gun and kill for peace." + gap +
+        "everything in sight." +
+        gap + "Take your gun and kill for peace." + gap +
         "Only when you are the only one left alive can peace reign over the world." + gap;
     ASSERT_NE(ticker_text, nullptr);
     EXPECT_EQ(std::string(ticker_text), want);
@@ -69,7 +70,8 @@ TEST_F(TickerTest, StripFollowsTheBottomEdgeAndTheTextItsScroll)
 {
     const struct {
         int w, h, scroll;
-    } cases[] = {{320, 200, 0}, {320, 200, 13}, {640, 480, 500}, {320, 200, -310}, {320, 200, -320}};
+    } cases[] = {
+        {320, 200, 0}, {320, 200, 13}, {640, 480, 500}, {320, 200, -310}, {320, 200, -320}};
     for (const auto &c : cases) {
         BITMAP *got = create_bitmap_ex(8, c.w, c.h);
         BITMAP *want = create_bitmap_ex(8, c.w, c.h);

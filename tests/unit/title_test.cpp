@@ -32,7 +32,7 @@ bool same_pixels_of(int colour, BITMAP *got, BITMAP *want)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(TitleTest, StaysFourSecondsOfTicksAtAnyRate)
 {
@@ -83,11 +83,9 @@ TEST_F(TitleTest, LinesSlideIntoTheCentreOverTheVersion)
         int x1, y1;  // centre and top of the first line
         int y2;      // top of the second line, -1 when not drawn yet
     } cases[] = {
-        {320, 200, 0.75f, 76, 88, -1},   // d = 168 * (1 - 0.5) = 84
-        {320, 200, 1.25f, 160, 88, -1},
-        {320, 200, 1.75f, 160, 88, 150},  // e = (200 - 100) * 0.5
-        {320, 200, 3.0f, 160, 88, 100},
-        {640, 480, 3.0f, 320, 228, 240},
+        {320, 200, 0.75f, 76, 88, -1},  // d = 168 * (1 - 0.5) = 84
+        {320, 200, 1.25f, 160, 88, -1}, {320, 200, 1.75f, 160, 88, 150},  // e = (200 - 100) * 0.5
+        {320, 200, 3.0f, 160, 88, 100}, {640, 480, 3.0f, 320, 228, 240},
     };
     for (const auto &c : cases) {
         BITMAP *got = create_bitmap_ex(8, c.w, c.h);

@@ -8,8 +8,14 @@
 namespace {
 
 // Every column of the old picture has its own colour, and so has every column of the new.
-int old_colour(int x) { return 1 + x % 100; }
-int new_colour(int x) { return 101 + x % 100; }
+int old_colour(int x)
+{
+    return 1 + x % 100;
+}
+int new_colour(int x)
+{
+    return 101 + x % 100;
+}
 
 void draw_old(BITMAP *b)
 {
@@ -22,9 +28,15 @@ void draw_new(BITMAP *b)
         vline(b, x, 0, b->h - 1, new_colour(x));
 }
 
-int no_id() { return 0; }
+int no_id()
+{
+    return 0;
+}
 void no_init() {}
-int no_logic() { return 0; }
+int no_logic()
+{
+    return 0;
+}
 
 state old_state = {no_id, no_init, nullptr, no_logic, draw_old};
 state new_state = {no_id, no_init, nullptr, no_logic, draw_new};
@@ -47,7 +59,7 @@ int expected_column(int x, int h, bool from, bool to)
     return to ? new_colour(320 - h + (x - half)) : 0;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(TransitionTest, LastsThreeTenthsOfASecondOfTicks)
 {

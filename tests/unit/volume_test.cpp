@@ -18,7 +18,7 @@ void record(SAMPLE *, int volume, int, int, int)
     played_volume = volume;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Volume, EffectVolumeScalesByTheSettingHeldToZeroToTen)
 {

@@ -240,7 +240,7 @@ TEST_F(Game, TickEndsOnEscapeOrOnButtonBAfterTheEnd)
         int expected_state, expected_running;
         bool player_turns;
     } cases[] = {
-        {0, 0, 1, STATE_NEW_GAME, 1, true},   // "Button B" only leaves an ended game
+        {0, 0, 1, STATE_NEW_GAME, 1, true},  // "Button B" only leaves an ended game
         {0, 1, 0, STATE_MAIN_MENU, 1, true},
         {1, 0, 0, STATE_NEW_GAME, 0, false},  // lost: the next tick clears game_running
         {2, 0, 1, STATE_MAIN_MENU, 0, false},

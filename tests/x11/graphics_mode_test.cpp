@@ -32,7 +32,7 @@ struct GraphicsModeTest : ::testing::Test {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(GraphicsModeTest, EveryDriverIdEndsWithABufferToDrawInto)
 {
@@ -114,17 +114,21 @@ TEST_F(GraphicsModeTest, EveryDepthShowsThePaletteColoursOfTheBuffer)
         const int top = (SCREEN_H - 400) / 2;
         for (int i = 0; i < 6; i++) {
             const int p = getpixel(screen, (i * 50 + 25) * 2, top + 200);
-            const std::string where = "colour " + std::to_string(i) + " at " + std::to_string(depth) +
-                                      " bits, fullscreen " + std::to_string(c.fullscreen);
+            const std::string where = "colour " + std::to_string(i) + " at " +
+                                      std::to_string(depth) + " bits, fullscreen " +
+                                      std::to_string(c.fullscreen);
             if (depth == 8) {
                 EXPECT_EQ(p, i) << where;
                 continue;
             }
             // The palette's 6-bit values, kept to the bits the depth has per channel.
             const int red_bits = depth <= 16 ? 5 : 6, green_bits = depth == 16 ? 6 : red_bits;
-            EXPECT_EQ(getr_depth(depth, p) >> (8 - red_bits), palette[i].r >> (6 - red_bits)) << where;
-            EXPECT_EQ(getg_depth(depth, p) >> (8 - green_bits), palette[i].g >> (6 - green_bits)) << where;
-            EXPECT_EQ(getb_depth(depth, p) >> (8 - red_bits), palette[i].b >> (6 - red_bits)) << where;
+            EXPECT_EQ(getr_depth(depth, p) >> (8 - red_bits), palette[i].r >> (6 - red_bits))
+                << where;
+            EXPECT_EQ(getg_depth(depth, p) >> (8 - green_bits), palette[i].g >> (6 - green_bits))
+                << where;
+            EXPECT_EQ(getb_depth(depth, p) >> (8 - red_bits), palette[i].b >> (6 - red_bits))
+                << where;
         }
     }
 }

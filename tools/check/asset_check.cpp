@@ -30,17 +30,17 @@ namespace {
 // Bounds (dB unless said otherwise).
 constexpr double MIN_EFFECT_OVER_AMBIENCE = 8.0;
 constexpr double MIN_FOOTSTEP_OVER_AMBIENCE = 0.0;
-constexpr double MAX_MIX_PEAK = 1.0;              // full scale of the mixer's output
-constexpr double MAX_MUSIC_PEAK = 1.0;            // at the loudest music setting
-constexpr double MIN_MUSIC_PEAK_DB = -1.5;        // the loudest tune reaches this
+constexpr double MAX_MIX_PEAK = 1.0;        // full scale of the mixer's output
+constexpr double MAX_MUSIC_PEAK = 1.0;      // at the loudest music setting
+constexpr double MIN_MUSIC_PEAK_DB = -1.5;  // the loudest tune reaches this
 constexpr double MIN_FIGHTER_EDGE_CONTRAST = 2.0;
 
 // What the game does at default settings.
 constexpr int AMBIENCE_VOLUME = 255;  // played directly, never scaled
 constexpr int CENTRE_PAN = 128;
-constexpr int FLOOR_ENTRY = 2;        // the battlefield's floor colour
-constexpr int BUSY_EFFECT_VOICES = 7; // with the ambience: 8 voices at once
-constexpr double TUNE_SECONDS = 80;  // longer than any tune's section
+constexpr int FLOOR_ENTRY = 2;         // the battlefield's floor colour
+constexpr int BUSY_EFFECT_VOICES = 7;  // with the ambience: 8 voices at once
+constexpr double TUNE_SECONDS = 80;    // longer than any tune's section
 
 struct named_object {
     int object;
@@ -62,7 +62,7 @@ const named_object OTHER_EFFECTS[] = {named(OBJ_SND_EXPLOSION), named(OBJ_SND_AM
                                       named(OBJ_SND_WEAPON)};
 const named_object FOOTSTEP = named(OBJ_SND_FOOTSTEP);
 
-const named_object FIGHTERS[] = {named(OBJ_OPPONENT), named(OBJ_OPPONENT + 1),
+const named_object FIGHTERS[] = {named(OBJ_OPPONENT),     named(OBJ_OPPONENT + 1),
                                  named(OBJ_OPPONENT + 2), named(OBJ_PLAYER),
                                  named(OBJ_PLAYER + 1),   named(OBJ_PLAYER + 2)};
 const named_object OTHER_PICTURES[] = {
@@ -109,14 +109,15 @@ double check_sounds(DATAFILE *data, int play_volume, const sample_levels &ambien
                     sound_figures &figures)
 {
     std::printf("\nSounds: loudest %.0f ms at play volume %d against the ambience (RMS %.1f dBFS "
-                "at %d)\n", LOUDEST_WINDOW_SECONDS * 1000, play_volume, decibels(ambience.rms),
+                "at %d)\n",
+                LOUDEST_WINDOW_SECONDS * 1000, play_volume, decibels(ambience.rms),
                 AMBIENCE_VOLUME);
     std::printf("  %-4s %-18s %9s %9s %9s %12s\n", "obj", "sound", "peak", "rms", "loudest",
                 "over amb.");
     auto row = [&](const named_object &o, const sample_levels &l) {
         const double over = over_ambience(l, play_volume, ambience);
-        std::printf("  %-4d %-18s %9.1f %9.1f %9.1f %+12.1f\n", o.object, o.name,
-                    decibels(l.peak), decibels(l.rms), decibels(l.loudest), over);
+        std::printf("  %-4d %-18s %9.1f %9.1f %9.1f %+12.1f\n", o.object, o.name, decibels(l.peak),
+                    decibels(l.rms), decibels(l.loudest), over);
         return over;
     };
     for (const named_object &o : SHOTS) {
@@ -160,7 +161,8 @@ void check_music_and_mix(DUH *module, int play_volume, const sample_levels &ambi
     const double centre = voice_gain(AMBIENCE_VOLUME, CENTRE_PAN, digital);  // streams too
 
     std::printf("\nMusic: DUMB at volume 1, and in the mixer's output at default volumes "
-                "(music %.3f, digital %d)\n", music_default, digital);
+                "(music %.3f, digital %d)\n",
+                music_default, digital);
     std::printf("  %-4s %-7s %9s %9s %14s\n", "tune", "name", "peak", "rms", "in-game rms");
     double loudest_peak = 0, music_peak_in_game = 0;
     for (int t = 0; t < TUNE_COUNT; t++) {
@@ -182,7 +184,8 @@ void check_music_and_mix(DUH *module, int play_volume, const sample_levels &ambi
     for (int i = 0; i < BUSY_EFFECT_VOICES && i < static_cast<int>(peaks.size()); i++)
         busy += peaks[i] * voice_gain(play_volume, CENTRE_PAN, digital);
     std::printf("\nBusy mix: ambience, music and the %d loudest effects at their peaks together: "
-                "%.2f of full scale (%.1f dBFS)\n", BUSY_EFFECT_VOICES, busy, decibels(busy));
+                "%.2f of full scale (%.1f dBFS)\n",
+                BUSY_EFFECT_VOICES, busy, decibels(busy));
     verdict(busy <= MAX_MIX_PEAK, "a busy mix can clip");
 }
 
@@ -211,7 +214,7 @@ void check_pictures(DATAFILE *data)
         row(o);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -13,7 +13,10 @@ namespace {
 
 constexpr int RATE = 44100;
 
-double db(double v) { return v > 0 ? 20 * std::log10(v) : -200; }
+double db(double v)
+{
+    return v > 0 ? 20 * std::log10(v) : -200;
+}
 
 // RMS of the loudest window of `frames` frames (both channels together).
 double loudest(const std::vector<double> &sums, size_t from, size_t to, size_t frames)
@@ -24,7 +27,7 @@ double loudest(const std::vector<double> &sums, size_t from, size_t to, size_t f
     return std::sqrt(most / (2.0 * frames));
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -59,9 +62,9 @@ int main(int argc, char **argv)
     }
     const double rms = std::sqrt((sums[to] - sums[from]) / (2.0 * (to - from)));
     std::printf("%.2f to %.2f s: rms %.1f dBFS, peak %.1f dBFS, clipped %ld, loudest 20 ms "
-                "%.1f dBFS, loudest 50 ms %.1f dBFS\n", double(from) / RATE, double(to) / RATE,
-                db(rms), db(peak), clipped, db(loudest(sums, from, to, RATE / 50)),
-                db(loudest(sums, from, to, RATE / 20)));
+                "%.1f dBFS, loudest 50 ms %.1f dBFS\n",
+                double(from) / RATE, double(to) / RATE, db(rms), db(peak), clipped,
+                db(loudest(sums, from, to, RATE / 50)), db(loudest(sums, from, to, RATE / 20)));
     std::printf("rms per second:");
     for (size_t s = from; s + RATE <= to; s += RATE)
         std::printf(" %.1f", db(std::sqrt((sums[s + RATE] - sums[s]) / (2.0 * RATE))));

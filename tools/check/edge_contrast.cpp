@@ -20,7 +20,7 @@ double luminance(const RGB &c)
     return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
 }
 
-} // namespace
+}  // namespace
 
 double contrast_ratio(const RGB &a, const RGB &b)
 {
@@ -56,4 +56,4 @@ edge_figures measure_edge(const BITMAP &picture, const PALETTE palette, int floo
     return f;
 }
 
-} // namespace check
+}  // namespace check

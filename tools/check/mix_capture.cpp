@@ -16,7 +16,7 @@ constexpr int DIGITAL_VOLUME = 5 * 25;
 constexpr int PLAY_VOLUME = 255 * 5 / 10;
 constexpr int CENTRE = 128;
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -52,4 +52,3 @@ int main(int argc, char **argv)
     std::printf("%d voices\n", voices);
     return 0;
 }
-

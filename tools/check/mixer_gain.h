@@ -36,4 +36,4 @@ inline double decibels(double ratio)
     return ratio > 0 ? 20.0 * std::log10(ratio) : -200.0;
 }
 
-} // namespace check
+}  // namespace check

@@ -21,8 +21,8 @@ tune_levels measure_tune(DUH *module, int start_order, double seconds)
     while (left > 0) {
         const long want = std::min(left, BLOCK);
         dumb_silence(buffer[0], 2 * want);
-        const long got = duh_sigrenderer_generate_samples(renderer, 1.0f,
-                                                          65536.0f / MUSIC_RATE, want, buffer);
+        const long got =
+            duh_sigrenderer_generate_samples(renderer, 1.0f, 65536.0f / MUSIC_RATE, want, buffer);
         for (long i = 0; i < 2 * got; i++) {
             const double v = buffer[0][i] / FULL_SCALE;
             levels.peak = std::max(levels.peak, std::fabs(v));
@@ -40,4 +40,4 @@ tune_levels measure_tune(DUH *module, int start_order, double seconds)
     return levels;
 }
 
-} // namespace check
+}  // namespace check

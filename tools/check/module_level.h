@@ -15,4 +15,4 @@ constexpr int MUSIC_RATE = 44100;
 // Renders `seconds` of stereo from `start_order` at DUMB volume 1.
 tune_levels measure_tune(DUH *module, int start_order, double seconds);
 
-} // namespace check
+}  // namespace check

@@ -23,7 +23,7 @@ std::vector<double> signed_samples(const SAMPLE &sample)
     return x;
 }
 
-} // namespace
+}  // namespace
 
 sample_levels measure_sample(const SAMPLE &sample)
 {
@@ -42,8 +42,8 @@ sample_levels measure_sample(const SAMPLE &sample)
     levels.rms = std::sqrt(sums.back() / x.size());
 
     const int channels = sample.stereo ? 2 : 1;
-    const size_t window = std::min(
-        x.size(), static_cast<size_t>(LOUDEST_WINDOW_SECONDS * sample.freq) * channels);
+    const size_t window =
+        std::min(x.size(), static_cast<size_t>(LOUDEST_WINDOW_SECONDS * sample.freq) * channels);
     double most = 0;
     for (size_t at = 0; at + window <= x.size(); at += channels)
         most = std::max(most, sums[at + window] - sums[at]);
@@ -51,4 +51,4 @@ sample_levels measure_sample(const SAMPLE &sample)
     return levels;
 }
 
-} // namespace check
+}  // namespace check

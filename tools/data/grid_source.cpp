@@ -35,7 +35,10 @@ std::vector<Line> read_lines(const std::string &path)
     throw std::runtime_error(path + ":" + std::to_string(line) + ": " + what);
 }
 
-bool is_skippable(const std::string &s) { return s.empty() || s[0] == '#'; }
+bool is_skippable(const std::string &s)
+{
+    return s.empty() || s[0] == '#';
+}
 
 }  // namespace
 
@@ -59,8 +62,9 @@ std::vector<Picture> read_pictures(const std::string &path)
             if (p.h == 0)
                 p.w = static_cast<int>(row.text.size());
             else if (static_cast<int>(row.text.size()) != p.w)
-                fail(path, row.number, "row is " + std::to_string(row.text.size()) +
-                                           " wide, expected " + std::to_string(p.w));
+                fail(path, row.number,
+                     "row is " + std::to_string(row.text.size()) + " wide, expected " +
+                         std::to_string(p.w));
             for (char c : row.text) {
                 if (c < '0' || c > '5')
                     fail(path, row.number, std::string("shade '") + c + "' is not 0-5");

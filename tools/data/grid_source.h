@@ -28,9 +28,9 @@ struct Glyph {
 struct FontSource {
     std::string name;
     int height = 0;
-    int spacing = 0;          // blank columns added to the right of every glyph
-    bool scale2x = false;     // enlarge with the Scale2x rule (doubles size, rounds diagonals)
-    int bold = 0;             // after scaling, every ink pixel also inks this many to its right
+    int spacing = 0;       // blank columns added to the right of every glyph
+    bool scale2x = false;  // enlarge with the Scale2x rule (doubles size, rounds diagonals)
+    int bold = 0;          // after scaling, every ink pixel also inks this many to its right
     std::vector<Glyph> glyphs;
 };
 

@@ -23,9 +23,18 @@ constexpr int kInk = 1;       // one ink value everywhere: the font loads as mon
 constexpr int kGlyphsPerRow = 16;
 constexpr int WEAPONS = 6;
 
-bool in_range(int i, int first, int count) { return i >= first && i < first + count; }
-bool is_bullet(int i) { return in_range(i, OBJ_BULLET, WEAPONS); }
-bool is_hud_icon(int i) { return i == OBJ_HUD_ARMOUR || i == OBJ_HUD_HEALTH || in_range(i, OBJ_HUD_WEAPON, WEAPONS); }
+bool in_range(int i, int first, int count)
+{
+    return i >= first && i < first + count;
+}
+bool is_bullet(int i)
+{
+    return in_range(i, OBJ_BULLET, WEAPONS);
+}
+bool is_hud_icon(int i)
+{
+    return i == OBJ_HUD_ARMOUR || i == OBJ_HUD_HEALTH || in_range(i, OBJ_HUD_WEAPON, WEAPONS);
+}
 // Every other picture the game reads is a 16x16 sprite.
 bool is_sprite16(int i)
 {
@@ -139,7 +148,8 @@ void write_font(const std::string &dir, int index, const kdata::FontSource &src,
 int run(int argc, char **argv)
 {
     if (argc < 2)
-        throw std::runtime_error("usage: kestrawn_make_data OUTDIR --art FILE... --fonts SMALL LARGE");
+        throw std::runtime_error(
+            "usage: kestrawn_make_data OUTDIR --art FILE... --fonts SMALL LARGE");
     const std::string dir = argv[1];
     std::vector<std::string> art, fonts;
     std::vector<std::string> *list = nullptr;

@@ -16,8 +16,14 @@ DATAFILE *data = nullptr;
 PALETTE pal;
 int scale = 4;
 
-BITMAP *pic(int i) { return static_cast<BITMAP *>(data[i].dat); }
-FONT *fnt(int i) { return static_cast<FONT *>(data[i].dat); }
+BITMAP *pic(int i)
+{
+    return static_cast<BITMAP *>(data[i].dat);
+}
+FONT *fnt(int i)
+{
+    return static_cast<FONT *>(data[i].dat);
+}
 
 void set_default_ramp()
 {
@@ -93,8 +99,8 @@ void objects_sheet(const std::string &dir)
 
 void fighters_sheet(const std::string &dir)
 {
-    const int frames[6] = {OBJ_PLAYER, OBJ_PLAYER + 1, OBJ_PLAYER + 2,
-                          OBJ_OPPONENT, OBJ_OPPONENT + 1, OBJ_OPPONENT + 2};
+    const int frames[6] = {OBJ_PLAYER,   OBJ_PLAYER + 1,   OBJ_PLAYER + 2,
+                           OBJ_OPPONENT, OBJ_OPPONENT + 1, OBJ_OPPONENT + 2};
     BITMAP *b = create_bitmap_ex(8, 8 * 24 + 4, 6 * 24 + 4);
     clear_to_color(b, 2);
     const int angles[8] = {0, 21, 32, 53, 64, 96, 128, 181};  // 256 to a turn
@@ -161,17 +167,20 @@ void game_sheet(const std::string &dir)
     rectfill(b, 0, 168, 319, 199, 0);
     const int slot_x[9] = {0, 32, 64, 96, 128, 160, 208, 240, 288};
     const int icon[8] = {OBJ_HUD_WEAPON + 0, OBJ_HUD_WEAPON + 1, OBJ_HUD_WEAPON + 2,
-                        OBJ_HUD_WEAPON + 3, OBJ_HUD_WEAPON + 4, OBJ_HUD_WEAPON + 5,
-                        OBJ_HUD_HEALTH,     OBJ_HUD_ARMOUR};
+                         OBJ_HUD_WEAPON + 3, OBJ_HUD_WEAPON + 4, OBJ_HUD_WEAPON + 5,
+                         OBJ_HUD_HEALTH,     OBJ_HUD_ARMOUR};
     const int value[8] = {12, 40, 200, 8, 5, 30, 100, 25};
     for (int i = 0; i < 9; ++i) {
         const int x = slot_x[i];
         rectfill(b, x + 1, 169, x + 30, 198, 2);
         rect(b, x + 1, 169, x + 30, 198, i == 2 ? 4 : 1);
         if (i == 8) {
-            shadowed(b, fnt(OBJ_SMALL_FONT), x + 16 - text_length(fnt(OBJ_SMALL_FONT), "7") / 2, 172, 4, "7");
-            shadowed(b, fnt(OBJ_SMALL_FONT), x + 16 - text_length(fnt(OBJ_SMALL_FONT), "/") / 2, 180, 4, "/");
-            shadowed(b, fnt(OBJ_SMALL_FONT), x + 16 - text_length(fnt(OBJ_SMALL_FONT), "63") / 2, 188, 4, "63");
+            shadowed(b, fnt(OBJ_SMALL_FONT), x + 16 - text_length(fnt(OBJ_SMALL_FONT), "7") / 2,
+                     172, 4, "7");
+            shadowed(b, fnt(OBJ_SMALL_FONT), x + 16 - text_length(fnt(OBJ_SMALL_FONT), "/") / 2,
+                     180, 4, "/");
+            shadowed(b, fnt(OBJ_SMALL_FONT), x + 16 - text_length(fnt(OBJ_SMALL_FONT), "63") / 2,
+                     188, 4, "63");
             continue;
         }
         draw_sprite(b, pic(icon[i]), x, 168);

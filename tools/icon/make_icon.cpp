@@ -24,7 +24,8 @@ int main(int argc, char **argv)
             if (p.name != name)
                 continue;
             if (size <= 0 || size % p.w != 0 || size % p.h != 0 || p.w != p.h) {
-                std::fprintf(stderr, "%s: %d is not a whole multiple of %dx%d\n", argv[0], size, p.w, p.h);
+                std::fprintf(stderr, "%s: %d is not a whole multiple of %dx%d\n", argv[0], size,
+                             p.w, p.h);
                 return 1;
             }
             const int scale = size / p.w;

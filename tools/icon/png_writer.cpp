@@ -94,7 +94,8 @@ bool write_indexed_png(const std::string &path, int w, int h, const std::vector<
     chunk(png, "IEND", {});
 
     std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char *>(png.data()), static_cast<std::streamsize>(png.size()));
+    file.write(reinterpret_cast<const char *>(png.data()),
+               static_cast<std::streamsize>(png.size()));
     return static_cast<bool>(file);
 }
 

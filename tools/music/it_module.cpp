@@ -16,8 +16,16 @@ public:
     std::vector<uint8_t> data;
 
     void u8(int v) { data.push_back(static_cast<uint8_t>(v)); }
-    void u16(uint32_t v) { u8(v & 0xFF); u8((v >> 8) & 0xFF); }
-    void u32(uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); }
+    void u16(uint32_t v)
+    {
+        u8(v & 0xFF);
+        u8((v >> 8) & 0xFF);
+    }
+    void u32(uint32_t v)
+    {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    }
     void text(const std::string &s, size_t size)  // NUL-padded, always NUL-terminated
     {
         for (size_t i = 0; i < size; i++)
@@ -37,7 +45,10 @@ void require(bool ok, const std::string &what)
         throw std::invalid_argument("it_write: " + what);
 }
 
-int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+int clamp(int v, int lo, int hi)
+{
+    return v < lo ? lo : v > hi ? hi : v;
+}
 
 void check(const ItModule &m, const std::vector<uint8_t> &orders)
 {
@@ -52,7 +63,8 @@ void check(const ItModule &m, const std::vector<uint8_t> &orders)
         require(p.channels == static_cast<int>(m.channels.size()), "pattern channel count differs");
         for (const ItCell &c : p.cells) {
             require(c.note < it::NOTES || c.note == kNoteOff || c.note == kNoteCut, "bad note");
-            require(c.sample >= 0 && c.sample <= static_cast<int>(m.samples.size()), "bad sample number");
+            require(c.sample >= 0 && c.sample <= static_cast<int>(m.samples.size()),
+                    "bad sample number");
             require(c.volume <= it::MAX_VOLUME, "bad volume");
             require(c.value >= 0 && c.value <= 255, "bad command value");
         }
@@ -88,7 +100,8 @@ void write_header(Bytes &out, const ItModule &m, const std::vector<uint8_t> &ord
     out.u32(0);  // message offset
     out.u32(0);  // reserved
     for (int i = 0; i < kMaxChannels; i++)
-        out.u8(i < static_cast<int>(m.channels.size()) ? clamp(m.channels[i].pan, 0, it::MAX_PAN) : 32 + it::PAN_DISABLED);
+        out.u8(i < static_cast<int>(m.channels.size()) ? clamp(m.channels[i].pan, 0, it::MAX_PAN)
+                                                       : 32 + it::PAN_DISABLED);
     for (int i = 0; i < kMaxChannels; i++)
         out.u8(i < static_cast<int>(m.channels.size()) ? clamp(m.channels[i].volume, 0, 64) : 64);
 }
@@ -105,10 +118,16 @@ void write_pattern(Bytes &out, const ItPattern &p)
                        (c.command > 0 ? 8 : 0);
             packed.u8((ch + 1) | 128);
             packed.u8(mask);
-            if (c.note >= 0) packed.u8(c.note);
-            if (c.sample > 0) packed.u8(c.sample);
-            if (c.volume >= 0) packed.u8(c.volume);
-            if (c.command > 0) { packed.u8(c.command); packed.u8(c.value); }
+            if (c.note >= 0)
+                packed.u8(c.note);
+            if (c.sample > 0)
+                packed.u8(c.sample);
+            if (c.volume >= 0)
+                packed.u8(c.volume);
+            if (c.command > 0) {
+                packed.u8(c.command);
+                packed.u8(c.value);
+            }
         }
         packed.u8(0);
     }
@@ -128,7 +147,7 @@ void write_sample_header(Bytes &out, const ItSample &s, uint32_t data_offset)
     out.u8(1 | 2 | (s.loop ? 16 : 0));  // data present, 16-bit, loop
     out.u8(clamp(s.default_volume, 0, 64));
     out.text(s.name, 26);
-    out.u8(1);  // signed samples
+    out.u8(1);   // signed samples
     out.u8(32);  // default pan, unused (bit 7 off)
     out.u32(s.pcm.size());
     out.u32(s.loop ? s.loop_begin : 0);
@@ -155,9 +174,11 @@ std::vector<uint8_t> it_write(const ItModule &m)
     out.data.insert(out.data.end(), orders.begin(), orders.end());
 
     size_t sample_table = out.size();
-    for (size_t i = 0; i < m.samples.size(); i++) out.u32(0);
+    for (size_t i = 0; i < m.samples.size(); i++)
+        out.u32(0);
     size_t pattern_table = out.size();
-    for (size_t i = 0; i < m.patterns.size(); i++) out.u32(0);
+    for (size_t i = 0; i < m.patterns.size(); i++)
+        out.u32(0);
 
     // Sample headers come first so their data offsets can be patched once known.
     std::vector<size_t> sample_headers;

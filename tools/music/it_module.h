@@ -19,26 +19,26 @@ constexpr int kMaxRows = it::MAX_ROWS;
 
 // IT effect numbers (letters counted from A = 1).
 enum ItCommand : uint8_t {
-    kCmdSpeed = 1,      // Axx
-    kCmdJump = 2,       // Bxx: to order xx after this row
-    kCmdBreak = 3,      // Cxx
-    kCmdVolSlide = 4,   // Dxy
-    kCmdPortaDown = 5,  // Exx
-    kCmdPortaUp = 6,    // Fxx
-    kCmdTonePorta = 7,  // Gxx
-    kCmdVibrato = 8,    // Hxy
-    kCmdArpeggio = 10,  // Jxy
-    kCmdTempo = 20,     // Txx
+    kCmdSpeed = 1,          // Axx
+    kCmdJump = 2,           // Bxx: to order xx after this row
+    kCmdBreak = 3,          // Cxx
+    kCmdVolSlide = 4,       // Dxy
+    kCmdPortaDown = 5,      // Exx
+    kCmdPortaUp = 6,        // Fxx
+    kCmdTonePorta = 7,      // Gxx
+    kCmdVibrato = 8,        // Hxy
+    kCmdArpeggio = 10,      // Jxy
+    kCmdTempo = 20,         // Txx
     kCmdGlobalVolume = 22,  // Vxx: 0..128
 };
 
 // One channel of one row. Fields that are "absent" are not written.
 struct ItCell {
-    int note = -1;     // 0..119 (C-5 is 60), kNoteOff, kNoteCut; -1 none
-    int sample = 0;    // 1-based sample number; 0 none
-    int volume = -1;   // 0..64; -1 none
-    int command = 0;   // ItCommand; 0 none
-    int value = 0;     // command value
+    int note = -1;    // 0..119 (C-5 is 60), kNoteOff, kNoteCut; -1 none
+    int sample = 0;   // 1-based sample number; 0 none
+    int volume = -1;  // 0..64; -1 none
+    int command = 0;  // ItCommand; 0 none
+    int value = 0;    // command value
 
     bool empty() const { return note < 0 && sample == 0 && volume < 0 && command == 0; }
 };
@@ -48,7 +48,8 @@ struct ItPattern {
     int channels = 0;
     std::vector<ItCell> cells;  // rows * channels, row-major
 
-    ItPattern(int rows_, int channels_) : rows(rows_), channels(channels_), cells(rows_ * channels_) {}
+    ItPattern(int rows_, int channels_) : rows(rows_), channels(channels_), cells(rows_ * channels_)
+    {}
     ItCell &at(int row, int channel) { return cells[row * channels + channel]; }
     const ItCell &at(int row, int channel) const { return cells[row * channels + channel]; }
 };
@@ -61,7 +62,7 @@ struct ItSample {
     int global_volume = 64;     // 0..64
     bool loop = false;
     uint32_t loop_begin = 0;
-    uint32_t loop_end = 0;      // index just after the loop
+    uint32_t loop_end = 0;  // index just after the loop
 };
 
 struct ItChannel {
@@ -71,11 +72,11 @@ struct ItChannel {
 
 struct ItModule {
     std::string name;
-    int global_volume = 128;  // 0..128
-    int mix_volume = 48;      // 0..128
-    int speed = 6;            // ticks per row
-    int tempo = 125;          // BPM
-    int separation = 128;     // stereo separation 0..128
+    int global_volume = 128;          // 0..128
+    int mix_volume = 48;              // 0..128
+    int speed = 6;                    // ticks per row
+    int tempo = 125;                  // BPM
+    int separation = 128;             // stereo separation 0..128
     std::vector<ItChannel> channels;  // the rest of the 64 are disabled
     std::vector<uint8_t> orders;      // pattern numbers, 254, 255; a final 255 is added if missing
     std::vector<ItSample> samples;

@@ -18,7 +18,8 @@ int main(int argc, char **argv)
         music::ItModule module = music::score_load(argv[1], music::synth_instruments());
         std::vector<uint8_t> bytes = music::it_write(module);
         std::ofstream out(argv[2], std::ios::binary);
-        out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char *>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
         if (!out) {
             std::fprintf(stderr, "%s: cannot write\n", argv[2]);
             return 1;

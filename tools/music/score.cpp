@@ -72,7 +72,8 @@ int to_int(const std::string &where, const std::string &s, int lo, int hi)
         fail(where, "expected a number, got '" + s + "'");
     }
     if (used != s.size() || v < lo || v > hi)
-        fail(where, "'" + s + "' must be a number from " + std::to_string(lo) + " to " + std::to_string(hi));
+        fail(where, "'" + s + "' must be a number from " + std::to_string(lo) + " to " +
+                        std::to_string(hi));
     return v;
 }
 
@@ -98,7 +99,8 @@ std::vector<std::string> split(const std::string &text)
 int parse_note(const std::string &s)
 {
     static const int semitone[] = {9, 11, 0, 2, 4, 5, 7};  // A..G
-    if (s.size() != 3 || s[0] < 'A' || s[0] > 'G' || (s[1] != '-' && s[1] != '#') || !std::isdigit(s[2]))
+    if (s.size() != 3 || s[0] < 'A' || s[0] > 'G' || (s[1] != '-' && s[1] != '#') ||
+        !std::isdigit(s[2]))
         return -1;
     int n = (s[2] - '0') * 12 + semitone[s[0] - 'A'] + (s[1] == '#' ? 1 : 0);
     return n < 120 ? n : -1;
@@ -124,15 +126,18 @@ Step parse_step(const std::string &where, const std::string &token)
     while (end != std::string::npos) {
         // An instrument name runs to the end of the token.
         size_t next = token[end] == '@' ? std::string::npos : token.find_first_of("v:@", end + 1);
-        std::string arg = token.substr(end + 1, next == std::string::npos ? std::string::npos : next - end - 1);
+        std::string arg =
+            token.substr(end + 1, next == std::string::npos ? std::string::npos : next - end - 1);
         char kind = token[end];
         if (kind == 'v') {
             step.volume = to_int(where, arg, 0, 64);
         } else if (kind == '@') {
             step.sample = arg;
         } else {
-            if (arg.size() != 3 || arg[0] < 'A' || arg[0] > 'Z' || !std::isxdigit(arg[1]) || !std::isxdigit(arg[2]))
-                fail(where, "effect in '" + token + "' must be a letter and two hex digits, e.g. :H24");
+            if (arg.size() != 3 || arg[0] < 'A' || arg[0] > 'Z' || !std::isxdigit(arg[1]) ||
+                !std::isxdigit(arg[2]))
+                fail(where,
+                     "effect in '" + token + "' must be a letter and two hex digits, e.g. :H24");
             step.command = arg[0] - 'A' + 1;
             step.value = std::stoi(arg.substr(1), nullptr, 16);
         }
@@ -155,7 +160,8 @@ public:
         read_text(text.str(), path, directory_of(path), depth);
     }
 
-    void read_text(const std::string &text, const std::string &name, const std::string &dir, int depth)
+    void read_text(const std::string &text, const std::string &name, const std::string &dir,
+                   int depth)
     {
         if (depth > 8)
             throw ScoreError(name + ": includes nested too deeply");
@@ -309,7 +315,8 @@ void Reader::apply(const Directive &d, const std::string &dir, int depth)
         need(3);
         int index = to_int(where, w[1], 0, 254);
         if (index != static_cast<int>(orders_.size()))
-            fail(where, "order " + w[1] + " listed where order " + std::to_string(orders_.size()) + " comes");
+            fail(where, "order " + w[1] + " listed where order " + std::to_string(orders_.size()) +
+                            " comes");
         OrderDef o{where, w[2], -1};
         if (w.size() == 5 && w[3] == "jump")
             o.jump = to_int(where, w[4], 0, 254);
@@ -376,7 +383,7 @@ std::vector<Step> Reader::expand(const Line &line, int channel) const
 ItPattern Reader::render(const PatternDef &def, int jump) const
 {
     const int control = static_cast<int>(channels_.size());  // tempo and jumps
-    const int level = control + 1;                            // global volume
+    const int level = control + 1;                           // global volume
     ItPattern pattern(def.rows, control + 2);
     std::vector<int> filled(channels_.size(), 0);
     for (const Line &line : def.lines) {
@@ -389,7 +396,8 @@ ItPattern Reader::render(const PatternDef &def, int jump) const
         for (const Step &s : expand(line, channel)) {
             int row = filled[channel]++;
             if (row >= def.rows)
-                fail(line.where, "channel '" + line.words[0] + "' runs past row " + std::to_string(def.rows));
+                fail(line.where,
+                     "channel '" + line.words[0] + "' runs past row " + std::to_string(def.rows));
             ItCell &cell = pattern.at(row, channel);
             cell.note = s.note;
             cell.sample = s.sample.empty() ? 0 : sample_number(line.where, s.sample);

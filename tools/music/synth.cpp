@@ -10,12 +10,15 @@ namespace music {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kRate = 44100.0;     // rate of the drum samples
+constexpr double kRate = 44100.0;  // rate of the drum samples
 constexpr double kMiddleC = 261.6255653;
 constexpr double kMaxPartialHz = 9000.0;  // keeps played-up notes clear of aliasing
 constexpr double kPeak = 0.89;            // normalised sample peak (of full scale)
 
-double seconds(size_t n, double rate) { return static_cast<double>(n) / rate; }
+double seconds(size_t n, double rate)
+{
+    return static_cast<double>(n) / rate;
+}
 
 class Noise {
 public:
@@ -25,6 +28,7 @@ public:
         state_ = state_ * 1664525u + 1013904223u;
         return static_cast<double>(state_ >> 8) / 8388608.0 - 1.0;
     }
+
 private:
     uint32_t state_;
 };
@@ -37,9 +41,13 @@ public:
     double run(double x)
     {
         double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
-        x2_ = x1_; x1_ = x; y2_ = y1_; y1_ = y;
+        x2_ = x1_;
+        x1_ = x;
+        y2_ = y1_;
+        y1_ = y;
         return y;
     }
+
 private:
     static Biquad make(double hz, double q, bool high)
     {
@@ -59,7 +67,8 @@ private:
 std::vector<int16_t> to_pcm(std::vector<double> v)
 {
     double peak = 1e-9;
-    for (double x : v) peak = std::max(peak, std::fabs(x));
+    for (double x : v)
+        peak = std::max(peak, std::fabs(x));
     std::vector<int16_t> pcm(v.size());
     for (size_t i = 0; i < v.size(); i++)
         pcm[i] = static_cast<int16_t>(std::lround(v[i] / peak * kPeak * 32767.0));
@@ -96,7 +105,8 @@ ItSample kick()
         double hz = 46 + 130 * std::exp(-t / 0.028) + 260 * std::exp(-t / 0.004);
         phase += 2 * kPi * hz / kRate;
         double amp = std::min(1.0, t / 0.001) * std::exp(-t / 0.24);
-        v[i] = std::tanh(1.8 * std::sin(phase)) * amp + 0.35 * click.run(noise.next()) * std::exp(-t / 0.003);
+        v[i] = std::tanh(1.8 * std::sin(phase)) * amp +
+               0.35 * click.run(noise.next()) * std::exp(-t / 0.003);
     }
     return drum("kick", std::move(v), 64);
 }
@@ -108,7 +118,8 @@ ItSample snare()
     Biquad hp = Biquad::highpass(1400, 0.7), lp = Biquad::lowpass(9000, 0.7);
     for (size_t i = 0; i < v.size(); i++) {
         double t = seconds(i, kRate);
-        double body = (std::sin(2 * kPi * 185 * t) + 0.5 * std::sin(2 * kPi * 330 * t)) * std::exp(-t / 0.06);
+        double body =
+            (std::sin(2 * kPi * 185 * t) + 0.5 * std::sin(2 * kPi * 330 * t)) * std::exp(-t / 0.06);
         double hiss = lp.run(hp.run(noise.next())) * std::exp(-t / 0.11);
         v[i] = std::tanh(1.4 * (0.7 * body + 1.3 * hiss)) * std::min(1.0, t / 0.0008);
     }
@@ -165,10 +176,14 @@ enum class Wave { saw, square, pulse, sine };
 double harmonic(Wave w, int h)
 {
     switch (w) {
-    case Wave::saw: return 1.0 / h;
-    case Wave::square: return h % 2 ? 1.0 / h : 0.0;
-    case Wave::pulse: return std::fabs(std::sin(kPi * h * 0.25)) / h;  // 25% duty
-    case Wave::sine: return h == 1 ? 1.0 : 0.0;
+    case Wave::saw:
+        return 1.0 / h;
+    case Wave::square:
+        return h % 2 ? 1.0 / h : 0.0;
+    case Wave::pulse:
+        return std::fabs(std::sin(kPi * h * 0.25)) / h;  // 25% duty
+    case Wave::sine:
+        return h == 1 ? 1.0 : 0.0;
     }
     return 0;
 }
@@ -187,7 +202,7 @@ struct Voice {
     int period;
     int loop_cycles;
     std::vector<Osc> oscs;
-    double attack, decay, sustain;            // amplitude: seconds, seconds, level
+    double attack, decay, sustain;                             // amplitude: seconds, seconds, level
     double cutoff_start, cutoff_end, cutoff_decay, resonance;  // lowpass sweep
     bool loop;
     double length;  // seconds before the loop (or the whole one-shot)
@@ -218,20 +233,24 @@ ItSample voice(const Voice &def)
         double phase0 = 2.1 * osc.cycle_offset;
         for (int h = 1; h * hz < std::min(kMaxPartialHz, rate / 2); h++) {
             double amp = harmonic(osc.wave, h) * osc.level;
-            if (amp == 0) continue;
+            if (amp == 0)
+                continue;
             double step = 2 * kPi * h * cycles / loop_len;
             for (size_t i = 0; i < total; i++) {
                 double t = std::min(seconds(i, rate), loop_start_t);
-                double cutoff = def.cutoff_end + (def.cutoff_start - def.cutoff_end) * std::exp(-t / def.cutoff_decay);
+                double cutoff = def.cutoff_end + (def.cutoff_start - def.cutoff_end) *
+                                                     std::exp(-t / def.cutoff_decay);
                 double wrapped = static_cast<double>(i % loop_len);
-                v[i] += amp * lowpass_gain(h * hz, cutoff, def.resonance) * std::sin(step * wrapped + phase0 * h);
+                v[i] += amp * lowpass_gain(h * hz, cutoff, def.resonance) *
+                        std::sin(step * wrapped + phase0 * h);
             }
         }
     }
     for (size_t i = 0; i < total; i++) {
         double t = std::min(seconds(i, rate), loop_start_t);
         double env = t < def.attack ? t / def.attack
-                                     : def.sustain + (1 - def.sustain) * std::exp(-(t - def.attack) / def.decay);
+                                    : def.sustain + (1 - def.sustain) *
+                                                        std::exp(-(t - def.attack) / def.decay);
         v[i] *= env;
     }
     if (!def.loop)
@@ -251,30 +270,99 @@ ItSample voice(const Voice &def)
 // Pitched voices. Notes: C-3 = 65 Hz (bass), C-4 = 131 Hz, C-5 = 262 Hz.
 const Voice kVoices[] = {
     // Filtered saw bass: a bright resonant pluck settling to a round sustain.
-    {"bass", 36, 672, 1, {{Wave::saw, 0, 1.0}, {Wave::sine, 0, 0.6}},
-     0.003, 0.18, 0.55, 2600, 380, 0.07, 2.2, true, 0.5, 56},
+    {"bass",
+     36,
+     672,
+     1,
+     {{Wave::saw, 0, 1.0}, {Wave::sine, 0, 0.6}},
+     0.003,
+     0.18,
+     0.55,
+     2600,
+     380,
+     0.07,
+     2.2,
+     true,
+     0.5,
+     56},
     // Lead: two saws a few cents apart and a quiet square an octave down.
-    {"lead", 60, 168, 216, {{Wave::saw, 0, 1.0}, {Wave::saw, 1, 0.9}},
-     0.006, 0.25, 0.75, 6000, 2800, 0.12, 1.1, true, 0.4, 40},
+    {"lead",
+     60,
+     168,
+     216,
+     {{Wave::saw, 0, 1.0}, {Wave::saw, 1, 0.9}},
+     0.006,
+     0.25,
+     0.75,
+     6000,
+     2800,
+     0.12,
+     1.1,
+     true,
+     0.4,
+     40},
     // Pad: three detuned saws, dark and slow.
-    {"pad", 48, 336, 100, {{Wave::saw, -1, 1.0}, {Wave::saw, 0, 1.0}, {Wave::saw, 1, 1.0}},
-     0.35, 0.5, 0.9, 1400, 1100, 0.4, 0.9, true, 0.6, 26},
+    {"pad",
+     48,
+     336,
+     100,
+     {{Wave::saw, -1, 1.0}, {Wave::saw, 0, 1.0}, {Wave::saw, 1, 1.0}},
+     0.35,
+     0.5,
+     0.9,
+     1400,
+     1100,
+     0.4,
+     0.9,
+     true,
+     0.6,
+     26},
     // Pluck for arpeggios: a 25% pulse with a fast filter snap, one-shot.
-    {"pluck", 60, 168, 1, {{Wave::pulse, 0, 1.0}},
-     0.002, 0.12, 0.0, 5000, 500, 0.06, 1.8, false, 0.45, 34},
+    {"pluck",
+     60,
+     168,
+     1,
+     {{Wave::pulse, 0, 1.0}},
+     0.002,
+     0.12,
+     0.0,
+     5000,
+     500,
+     0.06,
+     1.8,
+     false,
+     0.45,
+     34},
     // Brass-like stab for fanfares: square and saw, medium sweep, looped.
-    {"brass", 48, 336, 1, {{Wave::saw, 0, 1.0}, {Wave::square, 0, 0.5}},
-     0.025, 0.3, 0.7, 3500, 1500, 0.15, 1.3, true, 0.5, 40},
+    {"brass",
+     48,
+     336,
+     1,
+     {{Wave::saw, 0, 1.0}, {Wave::square, 0, 0.5}},
+     0.025,
+     0.3,
+     0.7,
+     3500,
+     1500,
+     0.15,
+     1.3,
+     true,
+     0.5,
+     40},
 };
 
 }  // namespace
 
-double note_hz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double note_hz(int note)
+{
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 std::vector<ItSample> synth_instruments()
 {
-    std::vector<ItSample> out = {kick(), snare(), hat("hat", 0.022, 0.1, 30), hat("openhat", 0.16, 0.45, 24),
-                                 crash(), tom()};
+    std::vector<ItSample> out = {
+        kick(),  snare(), hat("hat", 0.022, 0.1, 30), hat("openhat", 0.16, 0.45, 24),
+        crash(), tom()};
     for (const Voice &v : kVoices)
         out.push_back(voice(v));
     return out;

@@ -69,16 +69,21 @@ bool read_wav(const char *path, Wav &wav)
     return false;
 }
 
-double db(double x) { return x > 0 ? 20 * std::log10(x) : -999; }
+double db(double x)
+{
+    return x > 0 ? 20 * std::log10(x) : -999;
+}
 
 void fft(std::vector<std::complex<double>> &a)
 {
     size_t n = a.size();
     for (size_t i = 1, j = 0; i < n; i++) {
         size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
         j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
+        if (i < j)
+            std::swap(a[i], a[j]);
     }
     for (size_t len = 2; len <= n; len <<= 1) {
         std::complex<double> w = std::polar(1.0, -2 * M_PI / len);
@@ -100,7 +105,9 @@ void write_ppm(const Wav &wav, const char *path)
     std::vector<uint8_t> px(static_cast<size_t>(width) * (wave_h + spec_h) * 3, 0);
     auto put = [&](int x, int y, int r, int g, int b) {
         size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        px[i] = r; px[i + 1] = g; px[i + 2] = b;
+        px[i] = r;
+        px[i + 1] = g;
+        px[i + 2] = b;
     };
     size_t total = wav.mono.size();
     for (int x = 0; x < width; x++) {
@@ -132,7 +139,8 @@ void write_ppm(const Wav &wav, const char *path)
         }
     }
     std::FILE *f = std::fopen(path, "wb");
-    if (!f) return;
+    if (!f)
+        return;
     std::fprintf(f, "P6\n%d %d\n255\n", width, wave_h + spec_h);
     std::fwrite(px.data(), 1, px.size(), f);
     std::fclose(f);
@@ -143,15 +151,19 @@ void write_ppm(const Wav &wav, const char *path)
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FILE [--min-rms DB] [--windows SECONDS] [--ppm OUT]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FILE [--min-rms DB] [--windows SECONDS] [--ppm OUT]\n",
+                     argv[0]);
         return 2;
     }
     double min_rms = -999, window = 0;
     const char *ppm = nullptr;
     for (int i = 2; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--min-rms")) min_rms = std::atof(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--windows")) window = std::atof(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--ppm")) ppm = argv[i + 1];
+        if (!std::strcmp(argv[i], "--min-rms"))
+            min_rms = std::atof(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--windows"))
+            window = std::atof(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--ppm"))
+            ppm = argv[i + 1];
     }
     Wav wav;
     if (!read_wav(argv[1], wav) || wav.count == 0) {
@@ -160,17 +172,21 @@ int main(int argc, char **argv)
     }
     double rms = std::sqrt(wav.sum_squares / wav.count);
     std::printf("%s: %.2f s, peak %.2f dBFS, rms %.2f dBFS, clipped %ld\n", argv[1],
-                static_cast<double>(wav.mono.size()) / wav.rate, db(wav.peak), db(rms), wav.clipped);
+                static_cast<double>(wav.mono.size()) / wav.rate, db(wav.peak), db(rms),
+                wav.clipped);
     if (window > 0) {
         size_t step = static_cast<size_t>(window * wav.rate);
         for (size_t at = 0; at < wav.mono.size(); at += step) {
             double s = 0;
             size_t end = std::min(wav.mono.size(), at + step);
-            for (size_t i = at; i < end; i++) s += wav.mono[i] * wav.mono[i];
-            std::printf("  %7.2f s  rms %7.2f dBFS\n", static_cast<double>(at) / wav.rate, db(std::sqrt(s / (end - at))));
+            for (size_t i = at; i < end; i++)
+                s += wav.mono[i] * wav.mono[i];
+            std::printf("  %7.2f s  rms %7.2f dBFS\n", static_cast<double>(at) / wav.rate,
+                        db(std::sqrt(s / (end - at))));
         }
     }
-    if (ppm) write_ppm(wav, ppm);
+    if (ppm)
+        write_ppm(wav, ppm);
     if (db(rms) < min_rms) {
         std::printf("FAIL: rms below %.1f dBFS (silent)\n", min_rms);
         return 1;

@@ -97,8 +97,8 @@ int write(const std::string &path, const replay &r)
 
 int usage(const char *name)
 {
-    std::fprintf(stderr,
-                 "usage: %s GAME.DAT attract SEED OUT | corpus DIR | search FIRST LAST\n", name);
+    std::fprintf(stderr, "usage: %s GAME.DAT attract SEED OUT | corpus DIR | search FIRST LAST\n",
+                 name);
     return 2;
 }
 

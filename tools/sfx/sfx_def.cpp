@@ -52,9 +52,14 @@ bool to_pair(const std::string &s, double &a, double &b)
 
 bool to_wave(const std::string &s, Wave &w)
 {
-    static const struct { const char *name; Wave wave; } names[] = {
-        {"sine", Wave::Sine}, {"square", Wave::Square}, {"saw", Wave::Saw},
-        {"triangle", Wave::Triangle}, {"noise", Wave::Noise}};
+    static const struct {
+        const char *name;
+        Wave wave;
+    } names[] = {{"sine", Wave::Sine},
+                 {"square", Wave::Square},
+                 {"saw", Wave::Saw},
+                 {"triangle", Wave::Triangle},
+                 {"noise", Wave::Noise}};
     for (const auto &n : names)
         if (s == n.name) {
             w = n.wave;
@@ -67,15 +72,24 @@ bool to_wave(const std::string &s, Wave &w)
 bool set_layer_key(Layer &l, const std::string &key, const std::string &val, std::string &why)
 {
     double *plain = nullptr;
-    if (key == "at") plain = &l.start;
-    else if (key == "len") plain = &l.length;
-    else if (key == "gain") plain = &l.gain;
-    else if (key == "attack") plain = &l.attack;
-    else if (key == "decay") plain = &l.decay;
-    else if (key == "release") plain = &l.release;
-    else if (key == "glide") plain = &l.glide;
-    else if (key == "q") plain = &l.q;
-    else if (key == "drive") plain = &l.drive;
+    if (key == "at")
+        plain = &l.start;
+    else if (key == "len")
+        plain = &l.length;
+    else if (key == "gain")
+        plain = &l.gain;
+    else if (key == "attack")
+        plain = &l.attack;
+    else if (key == "decay")
+        plain = &l.decay;
+    else if (key == "release")
+        plain = &l.release;
+    else if (key == "glide")
+        plain = &l.glide;
+    else if (key == "q")
+        plain = &l.q;
+    else if (key == "drive")
+        plain = &l.drive;
     if (plain) {
         if (!to_number(val, *plain) || (*plain < 0.0 && key != "len" && key != "glide")) {
             why = "bad number for " + key;
@@ -124,7 +138,7 @@ bool set_layer_key(Layer &l, const std::string &key, const std::string &val, std
     return false;
 }
 
-} // namespace
+}  // namespace
 
 bool parse_def(const std::string &text, SoundDef &out, std::string &error)
 {
@@ -166,11 +180,16 @@ bool parse_def(const std::string &text, SoundDef &out, std::string &error)
         double v = 0.0;
         if (!(words >> arg) || !to_number(arg, v) || (words >> extra))
             return fail(word + " needs one number");
-        if (word == "length" && v > 0.0 && v <= 30.0) out.length = v;
-        else if (word == "peak" && v <= -1.0 && v >= -40.0) out.peak_db = v;
-        else if (word == "seed" && v >= 0.0) out.seed = static_cast<unsigned>(v);
-        else if (word == "loop" && v > 0.0) out.loop_fade = v;
-        else return fail("unknown setting or value out of range: " + word);
+        if (word == "length" && v > 0.0 && v <= 30.0)
+            out.length = v;
+        else if (word == "peak" && v <= -1.0 && v >= -40.0)
+            out.peak_db = v;
+        else if (word == "seed" && v >= 0.0)
+            out.seed = static_cast<unsigned>(v);
+        else if (word == "loop" && v > 0.0)
+            out.loop_fade = v;
+        else
+            return fail("unknown setting or value out of range: " + word);
     }
     if (out.layers.empty())
         return fail("no layer");
@@ -179,4 +198,4 @@ bool parse_def(const std::string &text, SoundDef &out, std::string &error)
     return true;
 }
 
-} // namespace sfx
+}  // namespace sfx

@@ -56,9 +56,12 @@ std::vector<double> power(const std::vector<float> &x, size_t at)
     return p;
 }
 
-double db(double v) { return v > 0.0 ? 20.0 * std::log10(v) : -120.0; }
+double db(double v)
+{
+    return v > 0.0 ? 20.0 * std::log10(v) : -120.0;
+}
 
-void colour(double level, unsigned char *rgb) // level 0..1: black, blue, red, yellow, white
+void colour(double level, unsigned char *rgb)  // level 0..1: black, blue, red, yellow, white
 {
     const double r = std::clamp(level * 3.0 - 1.0, 0.0, 1.0);
     const double g = std::clamp(level * 3.0 - 2.0, 0.0, 1.0);
@@ -68,7 +71,7 @@ void colour(double level, unsigned char *rgb) // level 0..1: black, blue, red, y
     rgb[2] = static_cast<unsigned char>(255 * std::min(1.0, b));
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -127,8 +130,8 @@ int main(int argc, char **argv)
         const double join = std::fabs(double(x[0]) - x[n - 1]) / (steps / (n - 1));
         std::printf("%-6s %7.0f %7.1f %7.1f %8.5f %9.0f %7.0f %7.0f %7.4f %9.2f\n", name.c_str(),
                     1000.0 * n / rate, db(peak), db(std::sqrt(energy / n)), sum / n,
-                    cden > 0 ? cnum / cden : 0.0, crossings * double(rate) / n,
-                    1000.0 * e90 / rate, edge, join);
+                    cden > 0 ? cnum / cden : 0.0, crossings * double(rate) / n, 1000.0 * e90 / rate,
+                    edge, join);
 
         // Picture: waveform (min/max per column) above a spectrogram, 70 dB below its peak.
         double pmax = 1e-12;
@@ -143,20 +146,23 @@ int main(int argc, char **argv)
                 lo = std::min(lo, x[i]);
                 hi = std::max(hi, x[i]);
             }
-            const int top = int((1.0 - hi) * (kWaveRows - 1) / 2), bot = int((1.0 - lo) * (kWaveRows - 1) / 2);
+            const int top = int((1.0 - hi) * (kWaveRows - 1) / 2),
+                      bot = int((1.0 - lo) * (kWaveRows - 1) / 2);
             for (int r = 0; r < kWaveRows; ++r) {
                 unsigned char *p = &img[(r * frames + fr) * 3];
                 const bool on = r >= top && r <= bot;
                 p[0] = p[1] = p[2] = on ? 230 : (r == kWaveRows / 2 ? 80 : 20);
             }
             for (int k = 0; k < kFft / 2; ++k) {
-                const double level = (10.0 * std::log10(spectrum[fr][k] / pmax + 1e-12) + 70.0) / 70.0;
+                const double level =
+                    (10.0 * std::log10(spectrum[fr][k] / pmax + 1e-12) + 70.0) / 70.0;
                 colour(std::clamp(level, 0.0, 1.0), &img[((h - 1 - k) * frames + fr) * 3]);
             }
         }
         std::ofstream out(outdir + "/" + name + ".ppm", std::ios::binary);
         out << "P6\n" << frames << " " << h << "\n255\n";
-        out.write(reinterpret_cast<const char *>(img.data()), static_cast<std::streamsize>(img.size()));
+        out.write(reinterpret_cast<const char *>(img.data()),
+                  static_cast<std::streamsize>(img.size()));
     }
     return 0;
 }

@@ -10,15 +10,15 @@ namespace sfx {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kDcCutHz = 20.0;   // one-pole DC blocker of one-shot sounds
-constexpr double kEdgeFadeIn = 0.001;  // seconds: every one-shot starts from zero
-constexpr double kEdgeFadeOut = 0.004; // seconds: and ends at zero
+constexpr double kDcCutHz = 20.0;       // one-pole DC blocker of one-shot sounds
+constexpr double kEdgeFadeIn = 0.001;   // seconds: every one-shot starts from zero
+constexpr double kEdgeFadeOut = 0.004;  // seconds: and ends at zero
 
 // Small deterministic generator so the assets do not depend on the C library's rand.
 struct XorShift {
     uint32_t s;
     explicit XorShift(uint32_t seed) : s(seed ? seed : 0x9e3779b9u) {}
-    double next() // uniform in [-1, 1)
+    double next()  // uniform in [-1, 1)
     {
         s ^= s << 13;
         s ^= s >> 17;
@@ -51,13 +51,29 @@ struct Biquad {
         const double c = std::cos(w0), alpha = std::sin(w0) / (2.0 * std::max(q, 0.05));
         double b0, b1, b2;
         switch (kind) {
-        case FilterKind::LowPass: b0 = (1 - c) / 2; b1 = 1 - c; b2 = (1 - c) / 2; break;
-        case FilterKind::HighPass: b0 = (1 + c) / 2; b1 = -(1 + c); b2 = (1 + c) / 2; break;
-        case FilterKind::BandPass: default: b0 = alpha; b1 = 0; b2 = -alpha; break;
+        case FilterKind::LowPass:
+            b0 = (1 - c) / 2;
+            b1 = 1 - c;
+            b2 = (1 - c) / 2;
+            break;
+        case FilterKind::HighPass:
+            b0 = (1 + c) / 2;
+            b1 = -(1 + c);
+            b2 = (1 + c) / 2;
+            break;
+        case FilterKind::BandPass:
+        default:
+            b0 = alpha;
+            b1 = 0;
+            b2 = -alpha;
+            break;
         }
         const double a0 = 1 + alpha, a1 = -2 * c, a2 = 1 - alpha;
         const double y = (b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2) / a0;
-        x2 = x1; x1 = x; y2 = y1; y1 = y;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
         return y;
     }
 };
@@ -88,7 +104,7 @@ void add_layer(const Layer &l, uint32_t seed, int rate, std::vector<double> &mix
     XorShift rng(seed);
     std::vector<Biquad> filters(l.filters.size());
     double phase = 0.0;
-    double prev_point = rng.next(), next_point = rng.next(); // value noise
+    double prev_point = rng.next(), next_point = rng.next();  // value noise
     const double drive_norm = l.drive > 0.0 ? 1.0 / std::tanh(l.drive) : 1.0;
 
     for (size_t i = 0; i < count; ++i) {
@@ -100,9 +116,15 @@ void add_layer(const Layer &l, uint32_t seed, int rate, std::vector<double> &mix
 
         double v = 0.0;
         switch (l.wave) {
-        case Wave::Sine: v = std::sin(2.0 * kPi * phase); break;
-        case Wave::Triangle: v = 1.0 - 4.0 * std::fabs(phase - 0.5); break;
-        case Wave::Saw: v = 2.0 * phase - 1.0 - poly_blep(phase, dt); break;
+        case Wave::Sine:
+            v = std::sin(2.0 * kPi * phase);
+            break;
+        case Wave::Triangle:
+            v = 1.0 - 4.0 * std::fabs(phase - 0.5);
+            break;
+        case Wave::Saw:
+            v = 2.0 * phase - 1.0 - poly_blep(phase, dt);
+            break;
         case Wave::Square:
             v = (phase < 0.5 ? 1.0 : -1.0) + poly_blep(phase, dt) -
                 poly_blep(std::fmod(phase + 0.5, 1.0), dt);
@@ -110,7 +132,7 @@ void add_layer(const Layer &l, uint32_t seed, int rate, std::vector<double> &mix
         case Wave::Noise:
             if (!l.has_freq) {
                 v = rng.next();
-            } else { // smooth value noise: random points at `freq`, cosine-joined
+            } else {  // smooth value noise: random points at `freq`, cosine-joined
                 const double s = 0.5 - 0.5 * std::cos(kPi * phase);
                 v = prev_point + (next_point - prev_point) * s;
             }
@@ -195,11 +217,11 @@ std::vector<double> fold_loop(const std::vector<double> &x, size_t fade)
         mean += s;
     mean /= static_cast<double>(n);
     for (double &s : out)
-        s -= mean; // a constant keeps the join intact
+        s -= mean;  // a constant keeps the join intact
     return out;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<float> render(const SoundDef &def, int rate)
 {
@@ -226,4 +248,4 @@ std::vector<float> render(const SoundDef &def, int rate)
     return out;
 }
 
-} // namespace sfx
+}  // namespace sfx

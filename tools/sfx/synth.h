@@ -11,4 +11,4 @@ constexpr int kSampleRate = 22050;
 // sound instead joins its last sample smoothly to its first.
 std::vector<float> render(const SoundDef &def, int rate = kSampleRate);
 
-} // namespace sfx
+}  // namespace sfx

@@ -29,7 +29,7 @@ uint32_t get(const std::string &b, size_t at, int bytes)
     return v;
 }
 
-} // namespace
+}  // namespace
 
 bool write_wav(const std::string &path, const std::vector<float> &samples, int rate)
 {
@@ -38,8 +38,8 @@ bool write_wav(const std::string &path, const std::vector<float> &samples, int r
     put32(b, 36 + data_bytes);
     b += "WAVEfmt ";
     put32(b, 16);
-    put16(b, 1); // PCM
-    put16(b, 1); // mono
+    put16(b, 1);  // PCM
+    put16(b, 1);  // mono
     put32(b, static_cast<uint32_t>(rate));
     put32(b, static_cast<uint32_t>(rate) * 2);
     put16(b, 2);
@@ -71,4 +71,4 @@ bool read_wav(const std::string &path, std::vector<float> &samples, int &rate)
     return true;
 }
 
-} // namespace sfx
+}  // namespace sfx

@@ -11,4 +11,4 @@ bool write_wav(const std::string &path, const std::vector<float> &samples, int r
 // Reads a mono 16-bit PCM WAV written by write_wav; false on any other layout.
 bool read_wav(const std::string &path, std::vector<float> &samples, int &rate);
 
-} // namespace sfx
+}  // namespace sfx
