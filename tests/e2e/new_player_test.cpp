@@ -165,8 +165,8 @@ TEST_F(NewPlayer, CardNamesTheReboundKeyAndEscapeEnterResumes)
     destroy_bitmap(resumed);
 
     enter("Escape");
-    for (int i = 0; i < 3; i++)
-        press("Down");  // from Continue Game: Options, About, Exit
+    for (int i = 0; i < 4; i++)
+        press("Down");  // from Continue Game: Options, About, Replays, Exit
     g->key("Return");
     EXPECT_EQ(g->wait_exit(), 0) << g->stderr_text();
     EXPECT_NE(g->read("allegro.cfg").find("game_speed = 100"), std::string::npos);

@@ -112,9 +112,9 @@ TEST_F(ReplayGame, ABattleLeftIsWatchedFromTheListAndVerified)
     ASSERT_EQ(files.size(), 1u) << "the battle's own copy";
     EXPECT_TRUE(g->has("replays/last.kreplay"));
 
-    press("Up");
-    press("Up");      // Exit, then Replays above it
-    enter("Return");  // the list
+    for (int i = 0; i < 3; i++)
+        press("Down");  // the menu opens on Continue Game: Options, About, Replays
+    enter("Return");    // the list
     {
         BITMAP *b = shot("replay-01-list.png");
         ASSERT_NE(b, nullptr);
@@ -147,10 +147,8 @@ TEST_F(ReplayGame, ABattleLeftIsWatchedFromTheListAndVerified)
         destroy_bitmap(b);
     }
     enter("Escape");  // back to the list
-    enter("Escape");  // the main menu, Replays still chosen
-    press("Up");
-    press("Up");
-    enter("Up Return");  // Continue Game: the battle that waited is still there
+    enter("Escape");  // the main menu, on Continue Game while a battle waits
+    enter("Return");  // Continue Game: the battle that waited is still there
     {
         BITMAP *b = shot("replay-04-continued.png");
         ASSERT_NE(b, nullptr);

@@ -40,9 +40,10 @@ TEST(Startup, FirstStartOpensTheDefaultModeAndWritesEverySetting)
     EXPECT_EQ(g.wait_exit(), 0) << g.stderr_text();
 
     const std::vector<std::string> keys = config_keys(g.read("allegro.cfg"));
-    const std::vector<std::string> settings_part(keys.begin(),
-                                                 keys.begin() + std::min<size_t>(18, keys.size()));
-    EXPECT_EQ(settings_part, settings_save_order());
+    const std::vector<std::string> order = settings_save_order();
+    const std::vector<std::string> settings_part(
+        keys.begin(), keys.begin() + std::min<size_t>(order.size(), keys.size()));
+    EXPECT_EQ(settings_part, order);
     for (const char *section : {"KEYBOARD", "GAMEPAD"})
         for (int i = 0; i < 8; i++) {
             const std::string k = std::string(section) + "/button" + std::to_string(i);
