@@ -100,12 +100,16 @@ void take_keyframe(replay_player *p)
 bool restore_keyframe(replay_player *p, const keyframe &k)
 {
     world *w = p->w;
-    std::memcpy(w->actors, k.actors.data(), sizeof(actor) * k.actors.size());
-    std::memcpy(w->pickups, k.pickups.data(), sizeof(pickup) * k.pickups.size());
+    // memcpy must not be given the null data of an empty vector, even for no bytes.
+    if (!k.actors.empty())
+        std::memcpy(w->actors, k.actors.data(), sizeof(actor) * k.actors.size());
+    if (!k.pickups.empty())
+        std::memcpy(w->pickups, k.pickups.data(), sizeof(pickup) * k.pickups.size());
     for (int i = 0; i < w->bullet_capacity; i++)
         clear_bullet(&w->bullets[i]);
     w->bullet_count = static_cast<int>(k.bullets.size());
-    std::memcpy(w->bullets, k.bullets.data(), sizeof(bullet) * k.bullets.size());
+    if (!k.bullets.empty())
+        std::memcpy(w->bullets, k.bullets.data(), sizeof(bullet) * k.bullets.size());
     for (int i = 0; i < w->effect_count; i++)
         free_effect(&w->effects[i]);
     w->effect_count = 0;
@@ -117,7 +121,8 @@ bool restore_keyframe(replay_player *p, const keyframe &k)
             whole = false;
             break;
         }
-        std::memcpy(slot.particles, e.data(), sizeof(particle) * e.size());
+        if (!e.empty())
+            std::memcpy(slot.particles, e.data(), sizeof(particle) * e.size());
         slot.count = static_cast<int>(e.size());
         w->effect_count++;
     }

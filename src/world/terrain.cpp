@@ -231,6 +231,8 @@ void generate_terrain(world *w, terrain_progress_fn report, void *context)
     int r2 = battle_rng_next(&w->rng);
     int r3 = battle_rng_next(&w->rng);
     int r4 = battle_rng_next(&w->rng);
+    // A second world (a replay beside a paused battle) must not leak the first one's noise.
+    noise_free(terrain_noise);
     terrain_noise =
         noise_create(0.05f, static_cast<float>(0.15 + 0.002 * (r4 % 100)),
                      static_cast<float>(0.65 + 0.002 * (r3 % 100)), 255.0f, 2,
