@@ -254,6 +254,7 @@ TEST_F(Terrain, SecondGenerationInOneRunDiffers)
     battle_rng_seed(&a.rng, 5);
     generate_terrain(&a, nullptr, nullptr);
     noise_free(terrain_noise);
+    terrain_noise = nullptr;
     b.rng = a.rng;
     generate_terrain(&b, nullptr, nullptr);
     noise_free(terrain_noise);
