@@ -22,7 +22,7 @@ inline std::vector<std::string> config_keys(const std::string &text)
     return keys;
 }
 
-// The eighteen settings as a file written from scratch holds them.
+// Every setting, in the order a file written from scratch holds them.
 inline const std::vector<std::string> &settings_save_order()
 {
     static const std::vector<std::string> order = {
