@@ -53,7 +53,9 @@ for run in $(seq "$RUNS"); do
     clone="$WORK/clone$run"
     git clone -q "$REPO" "$clone" && git -C "$clone" checkout -q "$REV" || exit 1
     t0=$(date +%s%N)
-    make -C "$clone" run >"$WORK/make$run.txt" 2>&1 &
+    # A fresh player's make: nothing of ours (a BUILD or make's own flags) leaks into it.
+    env -u BUILD -u CMAKE_FLAGS -u JOBS -u MAKEFLAGS -u MFLAGS -u MAKELEVEL \
+        make -C "$clone" run >"$WORK/make$run.txt" 2>&1 &
     MAKE_PID=$!
     shot="$clone/build/SHOT0000.TGA"
     # Bounded: ten minutes for the build and start.
