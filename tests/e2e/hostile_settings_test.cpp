@@ -5,70 +5,51 @@
 #include <climits>
 #include <random>
 
+#include "config_text.h"
 #include "harness.h"
 
 using namespace e2e;
 
 namespace {
 
-const char *const KEYS[] = {
-    "GFX/fullscreen",
-    "GFX/bit_depth",
-    "GFX/screen_width",
-    "GFX/screen_height",
-    "GFX/update_driver_id",
-    "GFX/vsync",
-    "GFX/hue",
-    "GFX/saturation",
-    "GFX/brightness",
-    "GFX/contrast",
-    "TIMING/logic_framerate",
-    "TIMING/max_frame_skip",
-    "TIMING/limit_framerate",
-    "TIMING/display_framerate",
-    "TIMING/reduce_cpu_usage",
-    "SOUND/sound_volume",
-    "SOUND/music_volume",
-    "CONTROLS/controller_id",
-};
-
+// Every key the game saves, each with the value the game starts with.
 std::map<std::string, std::string> defaults()
 {
-    const int values[] = {1, 8, 640, 480, 1, 0, 50, 96, 64, 144, 100, 5, 1, 0, 1, 5, 5, 0};
-    std::map<std::string, std::string> m;
-    for (size_t i = 0; i < std::size(KEYS); i++)
-        m[KEYS[i]] = std::to_string(values[i]);
-    return m;
-}
-
-// Every "SECTION/key" of a config text with its value, sections as the library reads them.
-std::map<std::string, std::string> read_config(const std::string &text)
-{
-    std::map<std::string, std::string> m;
-    std::istringstream in(text);
-    std::string line, section;
-    auto trim = [](std::string s) {
-        const size_t a = s.find_first_not_of(" \t\r");
-        const size_t b = s.find_last_not_of(" \t\r");
-        return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+    const std::map<std::string, int> values = {
+        {"GFX/fullscreen", 1},
+        {"GFX/bit_depth", 8},
+        {"GFX/screen_width", 640},
+        {"GFX/screen_height", 480},
+        {"GFX/update_driver_id", 1},
+        {"GFX/vsync", 0},
+        {"GFX/hue", 50},
+        {"GFX/saturation", 96},
+        {"GFX/brightness", 64},
+        {"GFX/contrast", 144},
+        {"TIMING/logic_framerate", 100},
+        {"TIMING/max_frame_skip", 5},
+        {"TIMING/limit_framerate", 1},
+        {"TIMING/display_framerate", 0},
+        {"TIMING/reduce_cpu_usage", 1},
+        {"TIMING/game_speed", 100},
+        {"SOUND/sound_volume", 5},
+        {"SOUND/music_volume", 5},
+        {"CONTROLS/controller_id", 0},
+        {"HELP/controls_card", 1},
+        {"HELP/hit_marks", 1},
+        {"HELP/end_figures", 1},
     };
-    while (std::getline(in, line)) {
-        line = trim(line);
-        if (!line.empty() && line[0] == '[')
-            section = line.substr(1, line.find(']') - 1);
-        else if (line.find('=') != std::string::npos)
-            m[section + "/" + trim(line.substr(0, line.find('=')))] =
-                trim(line.substr(line.find('=') + 1));
-    }
+    std::map<std::string, std::string> m;
+    for (const std::string &key : settings_save_order())
+        m[key] = std::to_string(values.at(key));
     return m;
 }
 
-// One value for all 18 keys.
+// One value for every key, in the order the game saves them.
 std::string every_key(const std::string &value)
 {
     std::string text, section;
-    for (const char *k : KEYS) {
-        const std::string key(k);
+    for (const std::string &key : settings_save_order()) {
         const std::string s = key.substr(0, key.find('/'));
         if (s != section)
             text += "[" + s + "]\n";
@@ -98,8 +79,8 @@ struct settings_case {
 std::map<std::string, std::string> all_keys(const std::string &value)
 {
     std::map<std::string, std::string> m;
-    for (const char *k : KEYS)
-        m[k] = value;
+    for (const std::string &key : settings_save_order())
+        m[key] = value;
     return m;
 }
 
@@ -115,13 +96,13 @@ std::vector<settings_case> cases()
 {
     const std::string max = std::to_string(INT_MAX), min = std::to_string(INT_MIN);
     // Not 1 means a window; a depth the library has no mode for falls back to 16 bits. The
-    // tick rate and the screen sides the program cannot run with become the defaults, and a
+    // tick rate, the screen sides and a game speed the program cannot run with become the
+    // defaults, and a
     // controller id that names no controller is the keyboard that steers.
-    const std::map<std::string, std::string> refused = {{"GFX/bit_depth", "16"},
-                                                        {"GFX/screen_width", "640"},
-                                                        {"GFX/screen_height", "480"},
-                                                        {"TIMING/logic_framerate", "100"},
-                                                        {"CONTROLS/controller_id", "0"}};
+    const std::map<std::string, std::string> refused = {
+        {"GFX/bit_depth", "16"},      {"GFX/screen_width", "640"},
+        {"GFX/screen_height", "480"}, {"TIMING/logic_framerate", "100"},
+        {"TIMING/game_speed", "100"}, {"CONTROLS/controller_id", "0"}};
     std::string long_lines = "[GFX]\nhue = " + std::string(200000, '9') + "\n" +
                              std::string(1 << 20, 'x') + "\n[" + std::string(100000, 'S') +
                              "]\nvsync = 1\n[TIMING]\nmax_frame_skip = 2\n";
@@ -192,7 +173,7 @@ TEST(HostileSettings, TheProgramRunsAndSavesWhatItUsed)
             EXPECT_EQ(saved, c.file) << "an unwritable file is left as it was";
             continue;
         }
-        const auto values = read_config(saved);
+        const auto values = config_values(saved);
         for (const auto &[key, expected] : with(defaults(), c.saved)) {
             const auto found = values.find(key);
             ASSERT_NE(found, values.end()) << key << " not saved:\n" << saved.substr(0, 2000);
