@@ -10,7 +10,7 @@
 
 #include "core/crc32.h"
 #include "core/file_replace.h"
-#include "core/regular_file_head.h"
+#include "core/regular_file.h"
 #include "core/settings.h"
 
 namespace {
