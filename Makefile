@@ -23,7 +23,7 @@ FUZZ_MODULES ?= 20000
 FUZZ_SEED ?= 1
 
 .PHONY: all deps test-deps configure-game game build run install uninstall test \
-	sanitize-build sanitize-test bench survival demo format soak leaks fuzz clean
+	sanitize-build sanitize-test bench survival speed-trial demo format soak leaks fuzz clean
 
 all: build
 
@@ -102,6 +102,14 @@ MINUTES ?= 10
 survival: build
 	@cmake --build $(BUILD) -j$(JOBS) --target kestrawn_survival
 	@$(BUILD)/bench/kestrawn_survival $(BUILD)/game.dat $(SEEDS) $(MINUTES)
+
+# What the game speed gives a player who reacts REACTION_MS late in real time: SPEED_SEEDS
+# headless battles at each speed.
+SPEED_SEEDS ?= 5
+REACTION_MS ?= 250
+speed-trial: build
+	@cmake --build $(BUILD) -j$(JOBS) --target kestrawn_speed_trial
+	@$(BUILD)/bench/kestrawn_speed_trial $(BUILD)/game.dat $(SPEED_SEEDS) $(REACTION_MS) $(MINUTES)
 
 demo: build
 	@mkdir -p demo
