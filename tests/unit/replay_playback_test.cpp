@@ -94,6 +94,29 @@ TEST(ReplayKeys, EachKeyGivesItsCommand)
             << "scancode " << c.scancode << " shift " << c.shift;
 }
 
+// The watch of how a battle ended starts 15 s of its own ticks before the tick it ended in,
+// never before the first tick.
+TEST(WatchEnd, StartsFifteenSecondsBeforeTheEndTick)
+{
+    const struct {
+        int32_t end_tick;
+        uint32_t tick_count, rate;
+        int64_t expected;
+    } cases[] = {
+        {3000, 3400, 100, 1500}, {1500, 1700, 100, 0},  // exactly 15 s in
+        {1499, 1600, 100, 0},                           // shorter than 15 s
+        {0, 5, 100, 0},                                 // ended in its first tick
+        {2000, 2100, 60, 1100},  {-1, 2000, 100, 500},  // never ended: from the last tick recorded
+    };
+    for (const auto &c : cases) {
+        replay_header h;
+        h.end_tick = c.end_tick;
+        h.tick_count = c.tick_count;
+        h.logic_framerate = c.rate;
+        EXPECT_EQ(watch_end_start_tick(h), c.expected) << c.end_tick << " at " << c.rate;
+    }
+}
+
 TEST_F(ReplayPlayback, EachSpeedRunsItsShareOfRecordedTicks)
 {
     // Recorded ticks per screen tick = speed x recording rate / screen rate, carried exactly.
