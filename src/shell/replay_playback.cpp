@@ -163,3 +163,13 @@ int64_t watch_end_start_tick(const replay_header &h)
     const int64_t start = end - int64_t(WATCH_END_SECONDS) * h.logic_framerate;
     return start > 0 ? start : 0;
 }
+
+int64_t watch_end_stop_tick(const replay_header &h)
+{
+    const int64_t recorded = h.tick_count;
+    if (h.end_tick < 0)
+        return recorded;
+    const int64_t stop =
+        int64_t(h.end_tick) + 1 + int64_t(WATCH_AFTER_END_SECONDS) * h.logic_framerate;
+    return stop < recorded ? stop : recorded;
+}

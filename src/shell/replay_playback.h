@@ -70,6 +70,12 @@ const char *replay_speed_text(int speed);
 
 // How it ended: from the end box of a battle, its last seconds watched at half speed.
 constexpr int WATCH_END_SECONDS = 15;
+// ... and a moment after its end, to see the end box come; not the whole wait at the end box
+// before the key was pressed, which may be long.
+constexpr int WATCH_AFTER_END_SECONDS = 2;
 // Where that watch starts: WATCH_END_SECONDS of battle before the tick the battle ended in
 // (before the last tick recorded when it has not ended), never before tick 0.
 int64_t watch_end_start_tick(const replay_header &h);
+// Where it stops: WATCH_AFTER_END_SECONDS of battle after the tick the battle ended in, or at
+// the last tick recorded when that comes first (or the battle has not ended).
+int64_t watch_end_stop_tick(const replay_header &h);

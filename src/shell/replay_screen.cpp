@@ -2,7 +2,7 @@
 // the recording's sounds and tunes played, the battle drawn with the overlay over it. A file
 // that cannot be used shows its message in a box; a key then leads back. The same screen,
 // under a state id of its own, shows how the battle in play ended: its recording so far,
-// from its last seconds at half speed, then back to its end box.
+// from its last seconds to a moment after its end at half speed, then back to its end box.
 #include "shell/replay_screen.h"
 
 #include <allegro.h>
@@ -43,7 +43,8 @@ struct screen {
     std::string warning;  // another build or game.dat made it
     bool ambience_on = false;
     int own_state = STATE_REPLAY;  // the id under which the screen runs
-    bool watching_end = false;     // how the battle in play ended: back at the recording's end
+    bool watching_end = false;     // how the battle in play ended: back at watch_stop
+    int64_t watch_stop = 0;        // the tick the watch of a battle's end returns at
 };
 screen now;
 
@@ -172,6 +173,7 @@ void watch_end_init()
         return;
     }
     const int64_t start = watch_end_start_tick(r.header);
+    now.watch_stop = watch_end_stop_tick(r.header);
     if (!begin_playing(r))
         return;
     replay_playback_seek(&now.playback, start);
@@ -217,7 +219,8 @@ int replay_logic()
     update_ambience();
     if (now.choice.attract && (now.playback.at_end || now.playback.desync_tick >= 0))
         return back;
-    if (now.watching_end && now.playback.at_end)
+    if (now.watching_end &&
+        (now.playback.at_end || replay_player_tick(now.player) >= now.watch_stop))
         return back;
     return now.own_state;
 }

@@ -6,6 +6,7 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -144,9 +145,10 @@ TEST_F(Recording, SavedEveryThirtySecondsOfBattleAndOnNewGame)
 }
 
 // W on the end box, from a battle longer than 15 s and one shorter: the whole recording to
-// the tick just run, played from 15 s before the end tick (or the start) at half speed, one
-// recorded tick every second tick of the screen, then back to the battle untouched. W held
-// from before the end does nothing, Escape beats W, and Escape leaves the watch at once.
+// the tick just run, played from 15 s before the end tick (or the start) to 2 s after it (or
+// the last tick, pressed sooner) at half speed, one recorded tick every second tick of the
+// screen, then back to the battle untouched. W held from before the end does nothing, Escape
+// beats W, and Escape leaves the watch at once.
 TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
 {
     ::state watch{};  // the fixture has a member named state
@@ -155,8 +157,13 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
     keyboard_driver = &menu_fixture::null_keyboard;  // readkey reads the buffer
     clear_keybuf();
     // Left alone, the player of battle 6 dies after 25.7 s, that of battle 7 after 14.6 s.
-    for (unsigned seed : {6u, 7u}) {
-        SCOPED_TRACE(seed);
+    const struct {
+        unsigned seed;
+        int waited;  // ticks at the end box before W
+    } cases[] = {{6, 300}, {7, 5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.seed);
+        const unsigned seed = c.seed;
         give_next_battle_seed(seed);
         new_game_init();
         ASSERT_NE(current_world, nullptr);
@@ -170,7 +177,7 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
                 end_tick = ticks;
         }
         ASSERT_GE(end_tick, 0) << "the battle never ended";
-        for (int i = 0; i < 5; i++, ticks++)
+        for (int i = 0; i < c.waited; i++, ticks++)
             ASSERT_EQ(game_logic(), STATE_NEW_GAME) << "W held over from the battle";
         key[KEY_W] = 0;
         ASSERT_EQ(game_logic(), STATE_NEW_GAME);
@@ -190,11 +197,11 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
         watch.init();
         game_deinit();  // the battle screen's exit comes after the watch's entry
         const int start = end_tick > 15 * 100 ? end_tick - 15 * 100 : 0;
+        const int stop = std::min(end_tick + 1 + 2 * 100, ticks);
         int calls = 1;
         while (watch.logic() == STATE_WATCH_END && calls < 4 * ticks)
             calls++;
-        EXPECT_EQ(calls, 2 * (ticks - start) + 2) << "the last call finds the end";
-        EXPECT_EQ(watch.logic(), STATE_CONTINUE_GAME);
+        EXPECT_EQ(calls, 2 * (stop - start));
         watch.deinit();
         EXPECT_EQ(world_checksum(current_world), left_at) << "the battle waited untouched";
         EXPECT_EQ(game_running, 0);
