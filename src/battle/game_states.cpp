@@ -153,10 +153,11 @@ int game_logic()
         card_ticks_left = c && any_held(c) ? 0 : card_ticks_left - 1;
 
     const bool leave = key[KEY_ESC] || (!game_running && c && c->held.held[INPUT_BUTTON_B]);
-    if (leave)
+    // W on the end box (looked at every tick, so that W held from the battle is no press).
+    const bool watch = key_edge_pressed(&watch_end_key) && !leave && !game_running;
+    if (leave || watch)
         save_battle_recording();
-    const bool watch = key_edge_pressed(&watch_end_key);  // looked at every tick
-    if (!leave && !game_running && watch)
+    if (watch)
         return STATE_WATCH_END;
     return leave ? STATE_MAIN_MENU : game_state_id;
 }

@@ -186,6 +186,7 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
         ticks += 2;
         key[KEY_W] = 0;
 
+        EXPECT_EQ(last_replay().header.tick_count, static_cast<uint32_t>(ticks)) << "saved too";
         replay r;
         ASSERT_TRUE(battle_recording_so_far(&r));
         EXPECT_EQ(r.header.tick_count, static_cast<uint32_t>(ticks)) << "to the tick just run";
