@@ -52,6 +52,7 @@ void record_battle_tick(const world *w, const input_set *given)
 {
     if (w != recorded_world || !recorder.active)
         return;
+    replay_recorder_note_speed(&recorder, settings.game_speed);
     replay_recorder_tick(&recorder, w, given);
     const uint32_t ticks = recorder.rec.header.tick_count;
     if (ticks % (SAVE_EVERY_SECONDS * recorder.rec.header.logic_framerate) == 0)
@@ -76,4 +77,13 @@ void save_battle_recording()
         return;
     }
     saved_ticks = r.header.tick_count;
+}
+
+bool battle_recording_so_far(replay *out)
+{
+    if (!recorded_world || recorded_world != current_world ||
+        !replay_recorder_has_battle(&recorder))
+        return false;
+    *out = replay_recorder_replay(&recorder, recorded_world, recorded_at);
+    return true;
 }

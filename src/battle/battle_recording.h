@@ -7,6 +7,7 @@
 
 struct world;
 struct input_set;
+struct replay;
 
 // Starts recording the battle of `w`, just built; `started_at` names its file (unix seconds).
 void begin_battle_recording(const world *w, int64_t started_at);
@@ -15,3 +16,6 @@ void begin_battle_recording(const world *w, int64_t started_at);
 void record_battle_tick(const world *w, const input_set *given);
 // Writes the recording of current_world unless nothing was recorded since the last save.
 void save_battle_recording();
+// The recording of current_world up to its last tick, for watching it back while the battle
+// waits. False when current_world is not being recorded.
+bool battle_recording_so_far(replay *out);

@@ -21,6 +21,7 @@
 #include "display/progress_bar.h"
 #include "display/stars.h"
 #include "input/controller.h"
+#include "input/key_edge.h"
 #include "world/world.h"
 
 namespace {
@@ -31,6 +32,8 @@ unsigned given_seed = 0;
 
 constexpr int CONTROLS_CARD_SECONDS = 6;
 int card_ticks_left = 0;  // the controls card's ticks to go over the battle
+
+key_edge watch_end_key{KEY_W};  // on the end box: watch how the battle ended
 
 bool any_held(const controller *c)
 {
@@ -48,6 +51,14 @@ SAMPLE *ambience()
 int tune_of(int battle_tune)
 {
     return battle_tune == BATTLE_TUNE_VICTORY ? TUNE_VICTORY : TUNE_DEFEAT;
+}
+
+// A battle's tune as it stands: back from watching how it ended, its own end tune goes on.
+int tune_of_battle(const world *w)
+{
+    if (!w || w->game_over == GAME_RUNNING)
+        return TUNE_BATTLE;
+    return w->game_over == GAME_WON ? TUNE_VICTORY : TUNE_DEFEAT;
 }
 
 }  // namespace
@@ -111,7 +122,7 @@ void continue_game_init()
     card_ticks_left = 0;
     apply_colour_adjustment();
     start_game_ambience();
-    music_play(TUNE_BATTLE);
+    music_play(tune_of_battle(current_world));
     game_state_id = STATE_CONTINUE_GAME;
 }
 
@@ -142,7 +153,11 @@ int game_logic()
         card_ticks_left = c && any_held(c) ? 0 : card_ticks_left - 1;
 
     const bool leave = key[KEY_ESC] || (!game_running && c && c->held.held[INPUT_BUTTON_B]);
-    if (leave)
+    // W on the end box (looked at every tick, so that W held from the battle is no press).
+    const bool watch = key_edge_pressed(&watch_end_key) && !leave && !game_running;
+    if (leave || watch)
         save_battle_recording();
+    if (watch)
+        return STATE_WATCH_END;
     return leave ? STATE_MAIN_MENU : game_state_id;
 }

@@ -53,6 +53,13 @@ void replay_recorder_tick(replay_recorder *r, const world *w, const input_set *g
     }
 }
 
+void replay_recorder_note_speed(replay_recorder *r, int percent)
+{
+    uint32_t &slowest = r->rec.header.game_speed;
+    if (r->active && percent >= 1 && uint32_t(percent) < slowest)
+        slowest = static_cast<uint32_t>(percent);
+}
+
 replay replay_recorder_replay(const replay_recorder *r, const world *w, int64_t recorded_at)
 {
     if (r->full.header.tick_count != 0) {

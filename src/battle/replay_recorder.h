@@ -26,6 +26,9 @@ void replay_recorder_begin(replay_recorder *r, const world *w, replay_pilot pilo
 // the tick closes a block. Nothing while not active. Never fails: a battle longer than a
 // replay may hold simply stops being recorded at that length.
 void replay_recorder_tick(replay_recorder *r, const world *w, const input_set *given);
+// Notes that the last tick ran at `percent` of real time: the header keeps the slowest game
+// speed the battle was played at (a value outside 1..REPLAY_FULL_SPEED is not noted).
+void replay_recorder_note_speed(replay_recorder *r, int percent);
 // The replay so far, ready for save_replay: the header filled (tick count, end tick, result,
 // kills, final checksum, `recorded_at`) and the last short block's checkpoint taken from `w`,
 // which must be the recorded world as it stands after its last recorded tick.

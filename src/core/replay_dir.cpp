@@ -146,17 +146,20 @@ std::vector<replay_entry> list_replays(const std::string &dir)
         e.status = read_replay_header_file((dir + "/" + name).c_str(), e.header, e.message);
         entries.push_back(e);
     }
+    std::sort(entries.begin(), entries.end(), replay_listed_before);
+    return entries;
+}
+
+bool replay_listed_before(const replay_entry &a, const replay_entry &b)
+{
     const auto has_header = [](const replay_entry &e) {
         return e.status == replay_status::ok || e.status == replay_status::other_rules;
     };
-    std::sort(entries.begin(), entries.end(), [&](const replay_entry &a, const replay_entry &b) {
-        if (has_header(a) != has_header(b))
-            return has_header(a);
-        if (has_header(a) && a.header.recorded_at != b.header.recorded_at)
-            return a.header.recorded_at > b.header.recorded_at;
-        return a.name > b.name;
-    });
-    return entries;
+    if (has_header(a) != has_header(b))
+        return has_header(a);
+    if (has_header(a) && a.header.recorded_at != b.header.recorded_at)
+        return a.header.recorded_at > b.header.recorded_at;
+    return a.name > b.name;
 }
 
 int save_replay(const std::string &dir, const replay &r, std::string &archive_name)

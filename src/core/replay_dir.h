@@ -29,6 +29,8 @@ struct replay_entry {
 // Every *.kreplay file but last.kreplay, newest first by the time recorded in its header;
 // files whose header cannot be read come after those, by name.
 std::vector<replay_entry> list_replays(const std::string &dir);
+// list_replays' order: whether `a` comes before `b` (newer first, then by name).
+bool replay_listed_before(const replay_entry &a, const replay_entry &b);
 
 // Writes the replay as last.kreplay and as the battle's own copy, then prunes. An empty
 // `archive_name` makes a new name from the header's recorded_at and sets it: later saves of

@@ -16,8 +16,9 @@ enum {
     STATE_SYSTEM_SETTINGS = 7,
     STATE_ABOUT = 8,
     STATE_TITLE = 10,
-    STATE_REPLAYS = 11,  // the list of recorded battles
-    STATE_REPLAY = 12,   // one recorded battle played back
+    STATE_REPLAYS = 11,    // the list of recorded battles
+    STATE_REPLAY = 12,     // one recorded battle played back
+    STATE_WATCH_END = 13,  // the last seconds of the battle in play, from its end box
 };
 
 // Each screen fills one of these with its set-up function. Only deinit may be null.

@@ -13,6 +13,7 @@
 #include "menu/menu.h"
 #include "menu/message_box.h"
 #include "menu/replay_choice.h"
+#include "menu/replay_order.h"
 
 namespace {
 
@@ -22,19 +23,21 @@ constexpr int COL_DATE = 14;
 constexpr int COL_SEED = 88;
 constexpr int COL_RESULT = 156;
 constexpr int COL_SURVIVED = 222;
+constexpr int COL_SPEED_RIGHT = 276;  // a slowed battle's game speed, right-aligned
 constexpr int COL_KILLS_RIGHT = 300;
 constexpr int LIST_TOP = 40;     // first row
 constexpr int LIST_BOTTOM = 24;  // room below the rows for the status and the keys
-constexpr int ROW_GAP = 2;
+constexpr int LIST_ROW_GAP = 2;
 constexpr const char *TITLE = "REPLAYS";
-constexpr const char *KEYS = "Enter play   K keep   Esc back";
+constexpr const char *KEYS = "Enter play   K keep   S sort   Esc back";
 constexpr const char *BOX_HINT = "press a key";
 
 std::vector<replay_entry> entries;
 int selected = 0;
 int first_shown = 0;
-std::string box_message;    // shown over the list until a key; empty for none
-std::string selected_name;  // keeps the selection between visits
+std::string box_message;                    // shown over the list until a key; empty for none
+std::string selected_name;                  // keeps the selection between visits
+replay_order order = replay_order::newest;  // the player's choice, for as long as the program runs
 
 std::string directory()
 {
@@ -43,7 +46,7 @@ std::string directory()
 
 int list_row_height()
 {
-    return text_height(small_font) + ROW_GAP;
+    return text_height(small_font) + LIST_ROW_GAP;
 }
 
 int rows_shown(const BITMAP *target)
@@ -69,6 +72,7 @@ void select_row(int row)
 void load_entries()
 {
     entries = list_replays(directory());
+    sort_replays(entries, order);
     selected = 0;
     for (size_t i = 0; i < entries.size(); i++)
         if (entries[i].name == selected_name)
@@ -91,6 +95,17 @@ void keep_selected()
     e.name = kept_name;
     e.kept = true;
     selected_name = kept_name;
+}
+
+// The next order, its best battle chosen at the top.
+void sort_next()
+{
+    menu_click();
+    order = next_replay_order(order);
+    sort_replays(entries, order);
+    selected = 0;
+    first_shown = 0;
+    selected_name = entries.empty() ? "" : entries[0].name;
 }
 
 int play_selected()
@@ -157,6 +172,9 @@ int list_logic()
     case KEY_K:
         keep_selected();
         break;
+    case KEY_S:
+        sort_next();
+        break;
     case KEY_ENTER:
     case KEY_SPACE:
         return play_selected();
@@ -180,6 +198,7 @@ void draw_row(BITMAP *target, const replay_row &row, int y, int colour)
     draw_text(target, small_font, COL_SEED, y, colour, ALIGN_LEFT, "%s", row.seed.c_str());
     draw_text(target, small_font, COL_RESULT, y, colour, ALIGN_LEFT, "%s", row.result.c_str());
     draw_text(target, small_font, COL_SURVIVED, y, colour, ALIGN_LEFT, "%s", row.survived.c_str());
+    draw_text(target, small_font, COL_SPEED_RIGHT, y, colour, ALIGN_RIGHT, "%s", row.speed.c_str());
     draw_text(target, small_font, COL_KILLS_RIGHT, y, colour, ALIGN_RIGHT, "%s", row.kills.c_str());
 }
 
@@ -191,12 +210,23 @@ void list_draw(BITMAP *target)
     rect(target, 2, LIST_TOP - fh - 14, target->w - 3, target->h - LIST_BOTTOM + 2, 0);
     draw_text(target, large_font, target->w / 2, 2, 5, ALIGN_CENTRE, "%s", TITLE);
 
+    // The heading of the column the rows are sorted by stands out, underlined.
     const int header_y = LIST_TOP - fh - 6;
-    draw_text(target, small_font, COL_DATE, header_y, 3, ALIGN_LEFT, "date");
+    const auto heading = [&](int x, int align, const char *name, replay_order sorts_by) {
+        const bool sorted = order == sorts_by;
+        draw_text(target, small_font, x, header_y, sorted ? 5 : 3, align, "%s", name);
+        if (!sorted)
+            return;
+        const int w = text_length(small_font, name);
+        const int left = align == ALIGN_RIGHT ? x - w : x;
+        hline(target, left, header_y + fh, left + w - 2, 5);
+    };
+    heading(COL_DATE, ALIGN_LEFT, "date", replay_order::newest);
     draw_text(target, small_font, COL_SEED, header_y, 3, ALIGN_LEFT, "seed");
     draw_text(target, small_font, COL_RESULT, header_y, 3, ALIGN_LEFT, "result");
-    draw_text(target, small_font, COL_SURVIVED, header_y, 3, ALIGN_LEFT, "time");
-    draw_text(target, small_font, COL_KILLS_RIGHT, header_y, 3, ALIGN_RIGHT, "kills");
+    heading(COL_SURVIVED, ALIGN_LEFT, "time", replay_order::survived);
+    draw_text(target, small_font, COL_SPEED_RIGHT, header_y, 3, ALIGN_RIGHT, "speed");
+    heading(COL_KILLS_RIGHT, ALIGN_RIGHT, "kills", replay_order::kills);
 
     if (entries.empty())
         draw_text(target, small_font, target->w / 2, LIST_TOP + fh, 3, ALIGN_CENTRE,
@@ -258,10 +288,10 @@ replay_row replay_row_of(const replay_entry &e)
         row.result = "unfinished";
         break;
     }
-    // The ticks the player lived through: up to the tick the battle ended in, else all.
-    const int64_t ticks = h.end_tick >= 0 ? int64_t(h.end_tick) + 1 : int64_t(h.tick_count);
-    row.survived = battle_clock_text(ticks, h.logic_framerate);
+    row.survived = battle_clock_text(replay_survived_ticks(h), h.logic_framerate);
     row.kills = std::to_string(h.kills);
+    if (h.game_speed != REPLAY_FULL_SPEED)
+        row.speed = std::to_string(h.game_speed) + "%";
     return row;
 }
 

@@ -1,6 +1,8 @@
 // The Replays screen: the player's recorded battles, newest first (date, seed, result, time
-// survived, kills), files that cannot be used with their reason. Up and Down choose, Enter
-// plays, K marks the chosen battle to keep, Escape returns to the main menu.
+// survived, the game speed of a slowed battle, kills), files that cannot be used with their
+// reason. Up and Down choose, Enter plays, K marks the chosen battle to keep, S sorts by time
+// survived, by kills and newest first again (the order lasts while the program runs; the best
+// battle is chosen), Escape returns to the main menu.
 #pragma once
 
 #include <string>
@@ -10,10 +12,11 @@
 
 void replay_list_state(state *s);
 
-// The words of one row's columns, as drawn: a usable replay fills all five; a file that
-// cannot be used has its name in `date` and its reason in `result`.
+// The words of one row's columns, as drawn: a usable replay fills all five, and `speed`
+// ("70%") when its battle was slowed; a file that cannot be used has its name in `date` and
+// its reason in `result`.
 struct replay_row {
-    std::string date, seed, result, survived, kills;
+    std::string date, seed, result, survived, speed, kills;
     bool usable;
     bool kept;
 };

@@ -4,6 +4,7 @@
 #include <allegro.h>
 
 #include "battle/replay_player.h"
+#include "core/replay.h"
 
 namespace {
 
@@ -26,7 +27,9 @@ bool step(replay_playback *pb, void (*after_tick)(const world *, void *), void *
     return true;
 }
 
-void seek(replay_playback *pb, int64_t tick)
+}  // namespace
+
+void replay_playback_seek(replay_playback *pb, int64_t tick)
 {
     const int64_t length = replay_player_length(pb->player);
     if (tick < 0)
@@ -37,8 +40,6 @@ void seek(replay_playback *pb, int64_t tick)
     pb->at_end = replay_player_tick(pb->player) >= length;
     pb->carry = 0;
 }
-
-}  // namespace
 
 replay_command replay_command_of_key(int key, bool shift)
 {
@@ -106,22 +107,22 @@ bool replay_playback_command(replay_playback *pb, replay_command c,
             step(pb, after_tick, ctx);
         return false;
     case REPLAY_BACK:
-        seek(pb, now - REPLAY_SEEK_SECONDS * rate);
+        replay_playback_seek(pb, now - REPLAY_SEEK_SECONDS * rate);
         return true;
     case REPLAY_FORWARD:
-        seek(pb, now + REPLAY_SEEK_SECONDS * rate);
+        replay_playback_seek(pb, now + REPLAY_SEEK_SECONDS * rate);
         return true;
     case REPLAY_LONG_BACK:
-        seek(pb, now - REPLAY_LONG_SEEK_SECONDS * rate);
+        replay_playback_seek(pb, now - REPLAY_LONG_SEEK_SECONDS * rate);
         return true;
     case REPLAY_LONG_FORWARD:
-        seek(pb, now + REPLAY_LONG_SEEK_SECONDS * rate);
+        replay_playback_seek(pb, now + REPLAY_LONG_SEEK_SECONDS * rate);
         return true;
     case REPLAY_TO_START:
-        seek(pb, 0);
+        replay_playback_seek(pb, 0);
         return true;
     case REPLAY_TO_END:
-        seek(pb, replay_player_length(pb->player));
+        replay_playback_seek(pb, replay_player_length(pb->player));
         return true;
     }
     return false;
@@ -154,4 +155,21 @@ bool replay_playback_audible(const replay_playback *pb)
 const char *replay_speed_text(int speed)
 {
     return speed >= 0 && speed < REPLAY_SPEED_COUNT ? SPEED_TEXTS[speed] : "?";
+}
+
+int64_t watch_end_start_tick(const replay_header &h)
+{
+    const int64_t end = h.end_tick >= 0 ? int64_t(h.end_tick) : int64_t(h.tick_count);
+    const int64_t start = end - int64_t(WATCH_END_SECONDS) * h.logic_framerate;
+    return start > 0 ? start : 0;
+}
+
+int64_t watch_end_stop_tick(const replay_header &h)
+{
+    const int64_t recorded = h.tick_count;
+    if (h.end_tick < 0)
+        return recorded;
+    const int64_t stop =
+        int64_t(h.end_tick) + 1 + int64_t(WATCH_AFTER_END_SECONDS) * h.logic_framerate;
+    return stop < recorded ? stop : recorded;
 }

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 
+struct replay_header;
 struct replay_player;
 struct world;
 
 // Speeds, slowest first: quarters of real time.
 constexpr int REPLAY_SPEED_QUARTERS[] = {1, 2, 4, 8, 16, 32, 64};
 constexpr int REPLAY_SPEED_COUNT = 7;
+constexpr int REPLAY_SPEED_HALF = 1;       // 1/2x
 constexpr int REPLAY_SPEED_REAL_TIME = 2;  // 1x
 constexpr int REPLAY_SEEK_SECONDS = 5;
 constexpr int REPLAY_LONG_SEEK_SECONDS = 30;
@@ -58,7 +60,22 @@ bool replay_playback_command(replay_playback *pb, replay_command c,
 // out of sync.
 void replay_playback_advance(replay_playback *pb, void (*after_tick)(const world *, void *),
                              void *ctx);
+// Moves the recording to `tick`, clamped to 0..its length, like a seek key (the world then
+// holds no events).
+void replay_playback_seek(replay_playback *pb, int64_t tick);
 // Sounds are heard at real time and slower.
 bool replay_playback_audible(const replay_playback *pb);
 // "1/4x", "1/2x", "1x" ... "16x".
 const char *replay_speed_text(int speed);
+
+// How it ended: from the end box of a battle, its last seconds watched at half speed.
+constexpr int WATCH_END_SECONDS = 15;
+// ... and a moment after its end, to see the end box come; not the whole wait at the end box
+// before the key was pressed, which may be long.
+constexpr int WATCH_AFTER_END_SECONDS = 2;
+// Where that watch starts: WATCH_END_SECONDS of battle before the tick the battle ended in
+// (before the last tick recorded when it has not ended), never before tick 0.
+int64_t watch_end_start_tick(const replay_header &h);
+// Where it stops: WATCH_AFTER_END_SECONDS of battle after the tick the battle ended in, or at
+// the last tick recorded when that comes first (or the battle has not ended).
+int64_t watch_end_stop_tick(const replay_header &h);

@@ -1,6 +1,8 @@
 // The replay screen's glue: the file read and the player built on entry, keys read each tick,
 // the recording's sounds and tunes played, the battle drawn with the overlay over it. A file
-// that cannot be used shows its message in a box; a key then leads back.
+// that cannot be used shows its message in a box; a key then leads back. The same screen,
+// under a state id of its own, shows how the battle in play ended: its recording so far,
+// from its last seconds to a moment after its end at half speed, then back to its end box.
 #include "shell/replay_screen.h"
 
 #include <allegro.h>
@@ -9,6 +11,7 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "battle/battle_recording.h"
 #include "battle/game_states.h"
 #include "battle/replay_player.h"
 #include "core/battle_clock.h"
@@ -39,6 +42,9 @@ struct screen {
     std::string error;    // why the file cannot be played; empty when it plays
     std::string warning;  // another build or game.dat made it
     bool ambience_on = false;
+    int own_state = STATE_REPLAY;  // the id under which the screen runs
+    bool watching_end = false;     // how the battle in play ended: back at watch_stop
+    int64_t watch_stop = 0;        // the tick the watch of a battle's end returns at
 };
 screen now;
 
@@ -100,13 +106,40 @@ int replay_id()
     return STATE_REPLAY;
 }
 
-void replay_init()
+int watch_end_id()
+{
+    return STATE_WATCH_END;
+}
+
+// Starts the screen over: nothing played, nothing to say.
+void begin_screen(const replay_choice &choice, int own_state, bool watching_end)
 {
     release();
-    now.choice = chosen_replay();
+    now.choice = choice;
+    now.own_state = own_state;
+    now.watching_end = watching_end;
     now.error.clear();
     now.warning.clear();
     clear_keybuf();
+}
+
+// Builds the player of a readable recording and stands at its start. False with now.error set.
+bool begin_playing(const replay &r)
+{
+    music_stop();
+    now.player = replay_player_create(r, draw_terrain_progress, nullptr, &now.error);
+    if (!now.player) {
+        if (now.error.empty())
+            now.error = "Not enough memory to play this battle";
+        return false;
+    }
+    replay_playback_begin(&now.playback, now.player, settings.logic_framerate);
+    return true;
+}
+
+void replay_init()
+{
+    begin_screen(chosen_replay(), STATE_REPLAY, false);
 
     replay r;
     std::string message;
@@ -116,19 +149,36 @@ void replay_init()
             attract_refused = true;
         return;
     }
-    music_stop();
-    now.player = replay_player_create(r, draw_terrain_progress, nullptr, &now.error);
-    if (!now.player) {
-        if (now.error.empty())
-            now.error = "Not enough memory to play this battle";
+    if (!begin_playing(r))
         return;
-    }
     uint64_t hash = 0;
     if (!hash_data_file(data_path, hash))
         hash = 0;
     now.warning = replay_identity_warning(replay_player_header(now.player), hash);
-    replay_playback_begin(&now.playback, now.player, settings.logic_framerate);
     music_play(TUNE_BATTLE);
+    update_ambience();
+}
+
+// The battle in play has ended: its recording, complete to the tick just run, from its last
+// seconds at half speed. This program made it: no identity to warn about.
+void watch_end_init()
+{
+    replay_choice back;
+    back.back_state = STATE_CONTINUE_GAME;
+    begin_screen(back, STATE_WATCH_END, true);
+
+    replay r;
+    if (!battle_recording_so_far(&r)) {
+        now.error = "This battle was not recorded";
+        return;
+    }
+    const int64_t start = watch_end_start_tick(r.header);
+    now.watch_stop = watch_end_stop_tick(r.header);
+    if (!begin_playing(r))
+        return;
+    replay_playback_seek(&now.playback, start);
+    now.playback.speed = REPLAY_SPEED_HALF;
+    follow_music(replay_player_world(now.player));
     update_ambience();
 }
 
@@ -150,7 +200,7 @@ int replay_logic()
                 clear_keybuf();
                 return back;
             }
-        return STATE_REPLAY;
+        return now.own_state;
     }
     while (keypressed()) {
         const int k = readkey();
@@ -169,7 +219,10 @@ int replay_logic()
     update_ambience();
     if (now.choice.attract && (now.playback.at_end || now.playback.desync_tick >= 0))
         return back;
-    return STATE_REPLAY;
+    if (now.watching_end &&
+        (now.playback.at_end || replay_player_tick(now.player) >= now.watch_stop))
+        return back;
+    return now.own_state;
 }
 
 void replay_draw(BITMAP *target)
@@ -205,6 +258,15 @@ void replay_state(state *s)
 {
     s->id = replay_id;
     s->init = replay_init;
+    s->deinit = replay_deinit;
+    s->logic = replay_logic;
+    s->draw = replay_draw;
+}
+
+void watch_end_state(state *s)
+{
+    s->id = watch_end_id;
+    s->init = watch_end_init;
     s->deinit = replay_deinit;
     s->logic = replay_logic;
     s->draw = replay_draw;

@@ -6,6 +6,10 @@
 #include "core/state.h"
 
 void replay_state(state *s);
+// How the battle in play ended, from its end box: the same screen playing that battle's
+// recording from WATCH_END_SECONDS before its end to WATCH_AFTER_END_SECONDS after it at half
+// speed, back to the battle (its end box, untouched) there or on Escape.
+void watch_end_state(state *s);
 
 // The command line's `--play FILE`: the program starts in the replay screen with this file,
 // before the title; Escape then leads to the main menu. Call before the states are

@@ -1,5 +1,5 @@
 // The table of states: the ten designed screens in their fixed slot order, then the list of
-// replays and the replay screen.
+// replays, the replay screen and the watch of how the battle in play ended.
 #include "shell/states.h"
 
 #include "menu/about.h"
@@ -21,6 +21,7 @@ void register_states()
         main_menu_state,       options_menu_state,   gfx_settings_state, sound_levels_state,
         system_settings_state, setup_controls_state, title_state,        about_state,
         new_game_state,        continue_game_state,  replay_list_state,  replay_state,
+        watch_end_state,
     };
     int slot = 0;
     for (auto setup : setups)

@@ -1,4 +1,4 @@
-// A box of two lines below the end box, as wide as it, in the same colours.
+// A box of three lines below the end box, as wide as it, in the same colours.
 #include "view/end_figures.h"
 
 #include <cstdio>
@@ -9,7 +9,8 @@
 namespace {
 
 constexpr int LINE_SIZE = 80;
-constexpr int GAP = 2;  // between the end box and this one, and around the lines
+constexpr int GAP = 2;    // between the end box and this one, and around the lines
+constexpr int LINES = 3;  // the two lines of figures and the end box's keys
 
 }  // namespace
 
@@ -35,11 +36,11 @@ void draw_end_figures(BITMAP *target, const world *w, int framerate)
     const int h = text_height(small_font) + 6;
     const int end_box_bottom = (H - 4 * h) / 2 + 5 * h;
     const int line = text_height(small_font) + GAP;
-    const int top = end_box_bottom + GAP, bottom = top + 2 * line + 2 * GAP;
+    const int top = end_box_bottom + GAP, bottom = top + LINES * line + 2 * GAP;
     rectfill(target, W / 6, top, 5 * W / 6, bottom, 3);
     rect(target, W / 6, top, 5 * W / 6, bottom, 0);
-    const char *lines[] = {first, second};
-    for (int j = 0; j < 2; j++) {
+    const char *lines[LINES] = {first, second, END_BOX_KEYS};
+    for (int j = 0; j < LINES; j++) {
         const int y = top + GAP + 1 + j * line;
         textout_centre_ex(target, small_font, lines[j], W / 2 + 1, y + 1, 0, -1);
         textout_centre_ex(target, small_font, lines[j], W / 2, y, 5, -1);

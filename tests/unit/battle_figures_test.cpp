@@ -3,6 +3,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -135,6 +136,39 @@ TEST(BattleFigures, EndLinesInMinutesAndWholePercent)
         EXPECT_STREQ(first, c.first);
         EXPECT_STREQ(second, c.second);
     }
+}
+
+// Under the two lines of figures, a third names the end box's keys; the box grows to hold it.
+TEST(BattleFigures, KeysLineUnderTheFigures)
+{
+    fake_game_data data;
+    small_world world(2);
+    world.place(0, 100, 100);
+    world.w.game_over = GAME_LOST;
+    FONT *const saved_font = small_font;
+    small_font = font;  // Allegro's own, 8 pixels high like the game's
+    BITMAP *b = create_bitmap_ex(8, 320, 200);
+    clear_to_color(b, 7);
+    draw_end_figures(b, &world.w, 100);
+    // 8-pixel lines 10 apart from row 147 in a box from row 144 (the end box ends at 142).
+    const int top = 144, third = 147 + 2 * 10, bottom = top + 3 * 10 + 4;
+    int x_min = 320, x_max = -1, below = 0;
+    for (int y = third; y < third + 8; y++)
+        for (int x = 0; x < 320; x++)
+            if (getpixel(b, x, y) == 5) {
+                x_min = std::min(x_min, x);
+                x_max = std::max(x_max, x);
+            }
+    for (int x = 0; x < 320; x++)
+        below += getpixel(b, x, bottom + 1) != 7;
+    const int width = text_length(small_font, END_BOX_KEYS);
+    EXPECT_NEAR(x_min, 160 - width / 2, 2) << END_BOX_KEYS;
+    EXPECT_LE(x_max, 160 + width / 2) << "the last glyph's blank columns aside";
+    EXPECT_GE(x_max, 160 + width / 2 - 4);
+    EXPECT_EQ(getpixel(b, 100, bottom), 0) << "the box's lower edge";
+    EXPECT_EQ(below, 0) << "nothing below the box";
+    destroy_bitmap(b);
+    small_font = saved_font;
 }
 
 namespace {

@@ -1,13 +1,16 @@
 // The battle screen records every battle: what it saves in the replays directory plays back
 // to the world the player left, across a pause with menus drawing from the menus' stream,
-// and the file is written every 30 seconds of battle without leaving.
+// and the file is written every 30 seconds of battle without leaving. W on the end box
+// watches the recording's last seconds and comes back to the battle as it was.
 #include <gtest/gtest.h>
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "battle/battle_recording.h"
 #include "battle/battle_runner.h"
 #include "battle/game_states.h"
 #include "battle/replay_verify.h"
@@ -18,9 +21,11 @@
 #include "core/settings.h"
 #include "core/state.h"
 #include "input/controller.h"
+#include "shell/replay_screen.h"
 #include "world/world.h"
 
 #include "battle_fixture.h"
+#include "menu_fixture.h"
 #include "temp_dir.h"
 
 namespace {
@@ -137,6 +142,92 @@ TEST_F(Recording, SavedEveryThirtySecondsOfBattleAndOnNewGame)
     EXPECT_EQ(r.header.tick_count, 1510u);
     EXPECT_EQ(r.header.final_checksum, first_checksum);
     settings.logic_framerate = 100;
+}
+
+// W on the end box, from a battle longer than 15 s and one shorter: the whole recording to
+// the tick just run, played from 15 s before the end tick (or the start) to 2 s after it (or
+// the last tick, pressed sooner) at half speed, one recorded tick every second tick of the
+// screen, then back to the battle untouched. W held from before the end does nothing, Escape
+// beats W, and Escape leaves the watch at once.
+TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
+{
+    ::state watch{};  // the fixture has a member named state
+    watch_end_state(&watch);
+    KEYBOARD_DRIVER *const saved_keyboard = keyboard_driver;
+    keyboard_driver = &menu_fixture::null_keyboard;  // readkey reads the buffer
+    clear_keybuf();
+    // Left alone, the player of battle 6 dies after 25.7 s, that of battle 7 after 14.6 s.
+    const struct {
+        unsigned seed;
+        int waited;  // ticks at the end box before W
+    } cases[] = {{6, 300}, {7, 5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.seed);
+        const unsigned seed = c.seed;
+        give_next_battle_seed(seed);
+        new_game_init();
+        ASSERT_NE(current_world, nullptr);
+        pad.held = input_set{};
+        key[KEY_W] = 1;  // held through the battle and its end
+        int ticks = 0, end_tick = -1;
+        for (; end_tick < 0 && ticks < 120 * 100; ticks++) {
+            settings.game_speed = ticks < 200 ? 100 : (ticks < 300 ? 55 : 85);
+            ASSERT_EQ(game_logic(), STATE_NEW_GAME);
+            if (current_world->game_over != GAME_RUNNING)
+                end_tick = ticks;
+        }
+        ASSERT_GE(end_tick, 0) << "the battle never ended";
+        for (int i = 0; i < c.waited; i++, ticks++)
+            ASSERT_EQ(game_logic(), STATE_NEW_GAME) << "W held over from the battle";
+        key[KEY_W] = 0;
+        ASSERT_EQ(game_logic(), STATE_NEW_GAME);
+        key[KEY_W] = 1;
+        ASSERT_EQ(game_logic(), STATE_WATCH_END);
+        ticks += 2;
+        key[KEY_W] = 0;
+
+        EXPECT_EQ(last_replay().header.tick_count, static_cast<uint32_t>(ticks)) << "saved too";
+        replay r;
+        ASSERT_TRUE(battle_recording_so_far(&r));
+        EXPECT_EQ(r.header.tick_count, static_cast<uint32_t>(ticks)) << "to the tick just run";
+        EXPECT_EQ(r.header.end_tick, end_tick);
+        EXPECT_EQ(r.header.game_speed, 55u) << "the slowest speed played at";
+        const uint64_t left_at = world_checksum(current_world);
+        EXPECT_EQ(r.header.final_checksum, left_at);
+
+        watch.init();
+        game_deinit();  // the battle screen's exit comes after the watch's entry
+        const int start = end_tick > 15 * 100 ? end_tick - 15 * 100 : 0;
+        const int stop = std::min(end_tick + 1 + 2 * 100, ticks);
+        int calls = 1;
+        while (watch.logic() == STATE_WATCH_END && calls < 4 * ticks)
+            calls++;
+        EXPECT_EQ(calls, 2 * (stop - start));
+        watch.deinit();
+        EXPECT_EQ(world_checksum(current_world), left_at) << "the battle waited untouched";
+        EXPECT_EQ(game_running, 0);
+
+        continue_game_init();
+        ASSERT_EQ(game_logic(), STATE_CONTINUE_GAME);
+        key[KEY_W] = 1;
+        key[KEY_ESC] = 1;
+        EXPECT_EQ(game_logic(), STATE_MAIN_MENU) << "Escape beats W";
+        key[KEY_ESC] = 0;
+        key[KEY_W] = 0;
+        ASSERT_EQ(game_logic(), STATE_CONTINUE_GAME);
+        key[KEY_W] = 1;
+        ASSERT_EQ(game_logic(), STATE_WATCH_END);
+        key[KEY_W] = 0;
+        watch.init();
+        simulate_keypress(KEY_ESC << 8 | 27);
+        EXPECT_EQ(watch.logic(), STATE_CONTINUE_GAME) << "Escape leaves the watch at once";
+        watch.deinit();
+        world_free();
+        game_running = 0;
+    }
+    settings.game_speed = 100;
+    clear_keybuf();
+    keyboard_driver = saved_keyboard;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The Replays list: newest first from the replays directory, a file that cannot be used
 // answers Enter with its reason and stays, K marks a battle to keep, Enter on a battle
-// chooses it for the replay screen, Escape returns to the main menu.
+// chooses it for the replay screen, S sorts by time survived and by kills, Escape returns to
+// the main menu.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "core/replay_file.h"
 #include "menu/replay_choice.h"
 #include "menu/replay_list.h"
+#include "menu/replay_order.h"
 
 #include "menu_fixture.h"
 #include "temp_dir.h"
@@ -108,6 +110,10 @@ TEST(ReplayRows, ShowDateSeedResultTimeSurvivedAndKills)
     EXPECT_EQ(row.survived, "1:15");
     EXPECT_EQ(row.kills, "3");
 
+    EXPECT_EQ(row.speed, "") << "at full speed the column stays empty";
+    e.header.game_speed = 70;
+    EXPECT_EQ(replay_row_of(e).speed, "70%");
+
     e.header.result = replay_result::running;
     e.header.end_tick = REPLAY_NO_END_TICK;
     e.header.tick_count = 59;
@@ -120,4 +126,100 @@ TEST(ReplayRows, ShowDateSeedResultTimeSurvivedAndKills)
     EXPECT_FALSE(broken.usable);
     EXPECT_EQ(broken.date, "x.kreplay");
     EXPECT_EQ(broken.result, "it ends early");
+}
+
+namespace {
+
+// A listed file: its name, what its header says, and whether it can be played.
+replay_entry listed(const char *name, replay_status status, int64_t recorded_at, int rate,
+                    int32_t end_tick, uint32_t tick_count, uint32_t kills)
+{
+    replay_entry e;
+    e.name = name;
+    e.kept = false;
+    e.status = status;
+    e.header.recorded_at = recorded_at;
+    e.header.logic_framerate = rate;
+    e.header.end_tick = end_tick;
+    e.header.tick_count = tick_count;
+    e.header.result = end_tick >= 0 ? replay_result::lost : replay_result::running;
+    e.header.kills = kills;
+    return e;
+}
+
+std::string names(const std::vector<replay_entry> &entries)
+{
+    std::string s;
+    for (const replay_entry &e : entries)
+        s += e.name;
+    return s;
+}
+
+}  // namespace
+
+// Time is compared in seconds whatever the tick rate, a battle left running counts every
+// tick recorded, ties go newest first, and files that cannot be played stay last.
+TEST(ReplayOrder, SortsByTimeSurvivedAndKillsTiesNewestFirst)
+{
+    using st = replay_status;
+    const std::vector<replay_entry> given = {
+        listed("E", st::truncated, 0, 100, -1, 0, 0),             // no header to go by
+        listed("D", st::ok, 200, 50, 2499, 2600, 5),              // 50 s at 50 ticks a second
+        listed("C", st::ok, 300, 100, -1, 3000, 1),               // left running after 30 s
+        listed("B", st::ok, 400, 100, 2999, 3100, 5),             // 30 s
+        listed("A", st::ok, 500, 100, 999, 1000, 2),              // 10 s
+        listed("F", st::other_rules, 600, 100, 9999, 10000, 99),  // newest, cannot be played
+    };
+    const struct {
+        replay_order order;
+        const char *expected;
+    } cases[] = {
+        {replay_order::newest, "FABCDE"},
+        {replay_order::survived, "DBCAFE"},
+        {replay_order::kills, "BDACFE"},
+    };
+    for (const auto &c : cases) {
+        std::vector<replay_entry> entries = given;
+        sort_replays(entries, c.order);
+        EXPECT_EQ(names(entries), c.expected) << replay_order_name(c.order);
+        std::vector<replay_entry> none;
+        sort_replays(none, c.order);
+        EXPECT_TRUE(none.empty());
+    }
+    EXPECT_EQ(next_replay_order(replay_order::newest), replay_order::survived);
+    EXPECT_EQ(next_replay_order(replay_order::survived), replay_order::kills);
+    EXPECT_EQ(next_replay_order(replay_order::kills), replay_order::newest);
+}
+
+// S steps through the orders with the best battle chosen; the order outlasts a visit.
+TEST_F(ReplayList, SKeySortsAndTheOrderLastsBetweenVisits)
+{
+    std::string name;
+    replay few_kills = battle(1, 1700000600);  // newest, 2 s, 9 kills
+    few_kills.header.kills = 9;
+    ASSERT_EQ(save_replay(replays(), few_kills, name), 0);
+    replay long_one = battle(2, 1700000000);  // oldest, 3 s survived, 1 kill
+    long_one.header.end_tick = 299;
+    long_one.header.tick_count = 300;
+    long_one.header.kills = 1;
+    long_one.inputs.assign(300, 0);
+    name.clear();
+    ASSERT_EQ(save_replay(replays(), long_one, name), 0);
+    const std::string long_name = name;
+
+    const auto chosen_after = [&](int key, int character) {
+        press(key, character);
+        EXPECT_EQ(list.logic(), STATE_REPLAYS);
+        press(KEY_ENTER, '\r');
+        EXPECT_EQ(list.logic(), STATE_REPLAY);
+        return chosen_replay().path.substr(replays().size() + 1);
+    };
+    list.init();
+    EXPECT_EQ(chosen_after(KEY_S, 's'), long_name) << "by time survived";
+    list.init();  // back from watching: still by time
+    press(KEY_ENTER, '\r');
+    EXPECT_EQ(list.logic(), STATE_REPLAY);
+    EXPECT_EQ(chosen_replay().path, replays() + "/" + long_name);
+    EXPECT_NE(chosen_after(KEY_S, 's'), long_name) << "by kills";
+    EXPECT_NE(chosen_after(KEY_S, 's'), long_name) << "newest first again";
 }

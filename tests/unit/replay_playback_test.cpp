@@ -94,6 +94,32 @@ TEST(ReplayKeys, EachKeyGivesItsCommand)
             << "scancode " << c.scancode << " shift " << c.shift;
 }
 
+// The watch of how a battle ended runs from 15 s of its own ticks before the tick it ended
+// in (never before the first tick) to 2 s after it (never past the last tick recorded).
+TEST(WatchEnd, RunsFromFifteenSecondsBeforeTheEndTickToTwoAfter)
+{
+    const struct {
+        int32_t end_tick;
+        uint32_t tick_count, rate;
+        int64_t start, stop;
+    } cases[] = {
+        {3000, 3400, 100, 1500, 3201},
+        {1500, 1700, 100, 0, 1700},  // exactly 15 s in; W pressed within 2 s of the end
+        {1499, 1600, 100, 0, 1600},  // shorter than 15 s
+        {0, 5, 100, 0, 5},           // ended in its first tick
+        {2000, 2500, 60, 1100, 2121},
+        {-1, 2000, 100, 500, 2000},  // never ended: from and to the last tick recorded
+    };
+    for (const auto &c : cases) {
+        replay_header h;
+        h.end_tick = c.end_tick;
+        h.tick_count = c.tick_count;
+        h.logic_framerate = c.rate;
+        EXPECT_EQ(watch_end_start_tick(h), c.start) << c.end_tick << " at " << c.rate;
+        EXPECT_EQ(watch_end_stop_tick(h), c.stop) << c.end_tick << " at " << c.rate;
+    }
+}
+
 TEST_F(ReplayPlayback, EachSpeedRunsItsShareOfRecordedTicks)
 {
     // Recorded ticks per screen tick = speed x recording rate / screen rate, carried exactly.
