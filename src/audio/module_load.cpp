@@ -18,6 +18,9 @@ using clock_type = std::chrono::steady_clock;
 
 enum { READING, FINISHED, ABANDONED };
 
+}  // namespace
+
+// Outside the unnamed namespace: module_load, declared in the header, holds one.
 // Shared by the worker and the poller. The one that moves `stage` out of READING decides
 // who frees the module: the worker when it was abandoned first, the poller otherwise.
 struct load_job {
@@ -25,6 +28,8 @@ struct load_job {
     std::atomic<int> stage{READING};
     DUH *module = nullptr;  // written by the worker before it leaves READING
 };
+
+namespace {
 
 void read_module(std::shared_ptr<load_job> job)
 {

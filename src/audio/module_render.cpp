@@ -27,6 +27,9 @@ constexpr double ALLOWANCE_SECONDS = 0.25;
 constexpr double WINDOW_SECONDS = 2.0;
 constexpr auto STOP_WAIT = std::chrono::milliseconds(200);
 
+}  // namespace
+
+// Outside the unnamed namespace: module_render, declared in the header, holds one.
 struct render_job {
     DUH *module = nullptr;
     int order = 0, frequency = 44100;
@@ -43,6 +46,8 @@ struct render_job {
     std::atomic<bool> clock_known{false};
     clockid_t cpu_clock{};
 };
+
+namespace {
 
 double thread_seconds(clockid_t clock)
 {

@@ -24,8 +24,11 @@ constexpr int KEYFRAME_SECONDS = 10;
 // memory of a day-long replay in bounds.
 constexpr size_t MAX_KEYFRAMES = 1000;
 
+}  // namespace
+
+// Outside the unnamed namespace: replay_player, declared in the header, holds them.
 // Everything of a world that a battle changes; the terrain never does.
-struct keyframe {
+struct replay_keyframe {
     int tick;
     std::vector<actor> actors;
     std::vector<pickup> pickups;
@@ -38,6 +41,8 @@ struct keyframe {
     opponent_pilot pilot;
     input_set input;
 };
+
+namespace {
 
 // The rules read the tick rate from the settings: the replay's rate while it runs.
 class rate_of {
@@ -62,7 +67,8 @@ struct replay_player {
     int keyframe_every = 0;
     opponent_pilot pilot{};
     input_set input{};
-    std::vector<keyframe> keyframes;  // in tick order, from tick 0 up to the furthest reached
+    std::vector<replay_keyframe>
+        keyframes;  // in tick order, from tick 0 up to the furthest reached
 };
 
 uint64_t replay_checkpoint(const world *w)
@@ -78,7 +84,7 @@ namespace {
 void take_keyframe(replay_player *p)
 {
     const world *w = p->w;
-    keyframe k;
+    replay_keyframe k;
     k.tick = p->tick;
     k.actors.assign(w->actors, w->actors + w->actor_count);
     k.pickups.assign(w->pickups, w->pickups + w->pickup_count);
@@ -97,7 +103,7 @@ void take_keyframe(replay_player *p)
 }
 
 // False when memory for the effects' particles ran out (the world is then left without them).
-bool restore_keyframe(replay_player *p, const keyframe &k)
+bool restore_keyframe(replay_player *p, const replay_keyframe &k)
 {
     world *w = p->w;
     // memcpy must not be given the null data of an empty vector, even for no bytes.
@@ -253,8 +259,8 @@ void replay_player_seek(replay_player *p, int tick)
         tick = p->desync_tick;
 
     // The nearest keyframe at or before the target, unless the current tick is nearer.
-    const keyframe *from = &p->keyframes.front();
-    for (const keyframe &k : p->keyframes)
+    const replay_keyframe *from = &p->keyframes.front();
+    for (const replay_keyframe &k : p->keyframes)
         if (k.tick <= tick)
             from = &k;
     if (tick < p->tick || from->tick > p->tick) {
