@@ -37,13 +37,13 @@ test-deps:
 # player's machine needs no test packages.
 configure-game: deps
 	@[ -f $(BUILD)/CMakeCache.txt ] || \
-		cmake -S . -B $(BUILD) -DKESTRAWN_TESTS=OFF -DKESTRAWN_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+		cmake -S . -B $(BUILD) -DKESTRAWN_TESTS=OFF -DKESTRAWN_BENCH=OFF -DKESTRAWN_DEBUG_INFO=OFF $(CMAKE_FLAGS) >/dev/null
 
 game: configure-game
 	@cmake --build $(BUILD) -j$(JOBS) --target $(GAME_TARGETS)
 
 build: test-deps
-	@cmake -S . -B $(BUILD) -DKESTRAWN_TESTS=ON -DKESTRAWN_BENCH=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DKESTRAWN_TESTS=ON -DKESTRAWN_BENCH=ON -DKESTRAWN_DEBUG_INFO=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS)
 
 install: configure-game
