@@ -11,10 +11,13 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
-#include "battle/battle_tick.h"
 #include "battle/battle_recording.h"
+#include "battle/battle_takeover.h"
+#include "battle/battle_tick.h"
+#include "battle/paused_battle.h"
 #include "battle/world_setup.h"
 #include "core/data_objects.h"
+#include "core/paused_replay.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "display/palette.h"
@@ -86,6 +89,7 @@ void new_game_init()
     apply_colour_adjustment();  // the menus may have shown a readable stand-in
     music_stop();
     save_battle_recording();
+    settle_paused_replay();  // a battle kept from an earlier run is replaced
     world_free();
 
     // The seed comes from the command line once, else from the menus' stream.
@@ -110,6 +114,9 @@ void continue_game_init()
 {
     card_ticks_left = 0;
     apply_colour_adjustment();
+    // With no battle paused, the one kept when the program last ended is rebuilt; if it
+    // cannot be, there is no world and game_logic returns to the main menu.
+    resume_kept_battle(draw_terrain_progress, nullptr);
     start_game_ambience();
     music_play(TUNE_BATTLE);
     game_state_id = STATE_CONTINUE_GAME;
@@ -144,5 +151,12 @@ int game_logic()
     const bool leave = key[KEY_ESC] || (!game_running && c && c->held.held[INPUT_BUTTON_B]);
     if (leave)
         save_battle_recording();
+    else if (!game_running && key[KEY_T] &&
+             take_over_ended_battle(draw_terrain_progress, nullptr, std::time(nullptr))) {
+        // Try again from before the end: the battle's music and ambience as when continued.
+        game_deinit();  // stops the ambience, which starts again once
+        start_game_ambience();
+        music_play(TUNE_BATTLE);
+    }
     return leave ? STATE_MAIN_MENU : game_state_id;
 }

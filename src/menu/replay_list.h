@@ -16,5 +16,6 @@ struct replay_row {
     std::string date, seed, result, survived, kills;
     bool usable;
     bool kept;
+    bool taken_over;  // the player took the battle over from its replay: not played straight
 };
 replay_row replay_row_of(const replay_entry &e);

@@ -107,6 +107,9 @@ TEST(ReplayRows, ShowDateSeedResultTimeSurvivedAndKills)
     EXPECT_EQ(row.result, "lost");
     EXPECT_EQ(row.survived, "1:15");
     EXPECT_EQ(row.kills, "3");
+    EXPECT_FALSE(row.taken_over);
+    e.header.taken_over_at = 0;
+    EXPECT_TRUE(replay_row_of(e).taken_over) << "taken over, even at its first tick";
 
     e.header.result = replay_result::running;
     e.header.end_tick = REPLAY_NO_END_TICK;
@@ -120,4 +123,5 @@ TEST(ReplayRows, ShowDateSeedResultTimeSurvivedAndKills)
     EXPECT_FALSE(broken.usable);
     EXPECT_EQ(broken.date, "x.kreplay");
     EXPECT_EQ(broken.result, "it ends early");
+    EXPECT_FALSE(broken.taken_over);
 }
