@@ -8,6 +8,19 @@
 #include "battle/battle_recording.h"
 #include "world/world.h"
 
+namespace {
+
+bool take_over_key_was_down = true;  // until seen up, a key down is no press
+
+}  // namespace
+
+bool take_over_key_pressed(bool down)
+{
+    const bool pressed = down && !take_over_key_was_down;
+    take_over_key_was_down = down;
+    return pressed;
+}
+
 int take_over_tick(const replay_header &h)
 {
     if (h.end_tick < 0)

@@ -15,6 +15,11 @@ constexpr int TAKE_OVER_SECONDS = 10;
 // the tick it ended in, and 0 at the earliest; -1 while it has not ended.
 int take_over_tick(const replay_header &h);
 
+// Called every tick of the battle screen with whether the take-over key is down: true when it
+// went down since the tick before. A key held through the end of the battle (bound to an
+// input too, say) is no press: the end box stays until the key is pressed again.
+bool take_over_key_pressed(bool down);
+
 // Takes over the ended battle of current_world (terrain progress through `progress`, which
 // may be null; `now` in unix seconds names the new recording). On success current_world is
 // the battle at the take-over tick and game_running is 1. False, with one line on standard

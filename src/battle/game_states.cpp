@@ -149,9 +149,10 @@ int game_logic()
         card_ticks_left = c && any_held(c) ? 0 : card_ticks_left - 1;
 
     const bool leave = key[KEY_ESC] || (!game_running && c && c->held.held[INPUT_BUTTON_B]);
+    const bool take_over = take_over_key_pressed(key[KEY_T]);  // read every tick
     if (leave)
         save_battle_recording();
-    else if (!game_running && key[KEY_T] &&
+    else if (!game_running && take_over &&
              take_over_ended_battle(draw_terrain_progress, nullptr, std::time(nullptr))) {
         // Try again from before the end: the battle's music and ambience as when continued.
         game_deinit();  // stops the ambience, which starts again once

@@ -1,6 +1,7 @@
 // The Replays screen: the player's recorded battles, newest first (date, seed, result, time
-// survived, kills), files that cannot be used with their reason. Up and Down choose, Enter
-// plays, K marks the chosen battle to keep, Escape returns to the main menu.
+// survived, kills; T for a battle the player took over), files that cannot be used with
+// their reason. Up and Down choose, Enter plays, K marks the chosen battle to keep, Escape
+// returns to the main menu.
 #pragma once
 
 #include <string>

@@ -211,8 +211,13 @@ TEST_F(Recording, AnEndedBattleIsTakenOverTenSecondsBeforeItsEnd)
     new_game_init();
     // The world after each tick, by tick: the straight battle, then what each try replaced.
     std::vector<tick_record> history;
+    key[KEY_T] = 1;  // held from the battle into the end box: no press
     int end = play_to_the_end(history);
     ASSERT_GT(end, 2 * 10 * 100) << "a battle long enough for two tries";
+    EXPECT_EQ(current_world->figures.tick, static_cast<int>(history.size())) << "not taken over";
+    key[KEY_T] = 0;
+    game_logic();
+    history.push_back({world_checksum(current_world), current_world->figures});
     replay straight;
     ASSERT_TRUE(battle_recording_of(current_world, straight));
 
