@@ -7,6 +7,7 @@
 
 #include <allegro.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -317,8 +318,8 @@ TEST_F(Recording, ABattlePausedWhenTheProgramEndsIsResumedOnce)
     game_deinit();
 }
 
-// Kept files that cannot be resumed are never offered or leave no battle; a New Game
-// replaces a kept battle.
+// Kept files that cannot be resumed are never offered or leave no battle, nor does one that
+// another program resumed first; a New Game replaces a kept battle.
 TEST_F(Recording, AKeptBattleThatCannotGoOnIsIgnoredAndNewGameReplacesOne)
 {
     give_next_battle_seed(34);
@@ -354,6 +355,17 @@ TEST_F(Recording, AKeptBattleThatCannotGoOnIsIgnoredAndNewGameReplacesOne)
     new_game_init();
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(current_world->seed, 35u);
+    world_free();
+    game_running = 0;
+
+    // Offered to two programs at once: the other one resumes it first.
+    kept.header.recorded_at++;  // another battle than the one replaced
+    ASSERT_EQ(write_replay_file(path.c_str(), kept), 0);
+    ASSERT_TRUE(paused_replay_waiting());
+    ASSERT_EQ(std::rename(path.c_str(), dir.file("replays/.paused-1.kreplay").c_str()), 0);
+    continue_game_init();
+    EXPECT_EQ(current_world, nullptr);
+    game_deinit();
 }
 
 }  // namespace
