@@ -59,31 +59,43 @@ void record_battle_tick(const world *w, const input_set *given)
         save_battle_recording();
 }
 
-void save_battle_recording()
+bool save_battle_recording()
 {
     if (!recorded_world || recorded_world != current_world ||
         !replay_recorder_has_battle(&recorder))
-        return;
+        return true;
     const uint32_t ticks =
         recorder.active ? recorder.rec.header.tick_count : recorder.full.header.tick_count;
     if (ticks == 0 || ticks == saved_ticks)
-        return;
+        return true;
     const replay r = replay_recorder_replay(&recorder, recorded_world, recorded_at);
     const std::string dir = replay_directory(config_path);
     const int error = save_replay(dir, r, archive_name);
     if (error != 0) {
         std::fprintf(stderr, "kestrawn: the battle's replay could not be saved in %s: %s\n",
                      dir.c_str(), std::strerror(error));
-        return;
+        return false;
     }
     saved_ticks = r.header.tick_count;
+    return true;
 }
 
-bool battle_recording_so_far(replay *out)
+bool battle_recording_of(const world *w, replay &out)
 {
-    if (!recorded_world || recorded_world != current_world ||
-        !replay_recorder_has_battle(&recorder))
+    if (!w || w != recorded_world || !replay_recorder_has_battle(&recorder))
         return false;
-    *out = replay_recorder_replay(&recorder, recorded_world, recorded_at);
+    out = replay_recorder_replay(&recorder, w, recorded_at);
     return true;
+}
+
+void continue_battle_recording(const world *w, const replay &prefix, int64_t started_at,
+                               const std::string &copy_name)
+{
+    replay_recorder_continue(&recorder, prefix, game_data_file_hash());
+    recorded_world = w;
+    recorded_at = started_at;
+    recorder.rec.header.recorded_at = started_at;
+    archive_name = copy_name;
+    // The battle's own copy holds the prefix already; a new copy holds nothing yet.
+    saved_ticks = copy_name.empty() ? 0 : prefix.header.tick_count;
 }

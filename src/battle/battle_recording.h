@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct world;
 struct input_set;
@@ -15,7 +16,13 @@ void begin_battle_recording(const world *w, int64_t started_at);
 // when the tick ends a 30-second stretch of battle.
 void record_battle_tick(const world *w, const input_set *given);
 // Writes the recording of current_world unless nothing was recorded since the last save.
-void save_battle_recording();
-// The recording of current_world up to its last tick, for watching it back while the battle
-// waits. False when current_world is not being recorded.
-bool battle_recording_so_far(replay *out);
+// False when a save was due and failed (the line on standard error says why).
+bool save_battle_recording();
+
+// The recording of `w` so far, ready to write; false when `w` is not the battle recorded.
+bool battle_recording_of(const world *w, replay &out);
+// Goes on recording the battle of `w`, which stands after the last tick of `prefix` (a
+// replay_prefix). `started_at` names a new copy of the battle in the replays directory, or
+// `copy_name` is the battle's own copy to go on writing (empty: a new one).
+void continue_battle_recording(const world *w, const replay &prefix, int64_t started_at,
+                               const std::string &copy_name);

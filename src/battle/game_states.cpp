@@ -11,10 +11,13 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
-#include "battle/battle_tick.h"
 #include "battle/battle_recording.h"
+#include "battle/battle_takeover.h"
+#include "battle/battle_tick.h"
+#include "battle/paused_battle.h"
 #include "battle/world_setup.h"
 #include "core/data_objects.h"
+#include "core/paused_replay.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "display/palette.h"
@@ -34,6 +37,7 @@ constexpr int CONTROLS_CARD_SECONDS = 6;
 int card_ticks_left = 0;  // the controls card's ticks to go over the battle
 
 key_edge watch_end_key{KEY_W};  // on the end box: watch how the battle ended
+key_edge take_over_key{KEY_T};  // on the end box: try again from before the end
 
 bool any_held(const controller *c)
 {
@@ -97,6 +101,7 @@ void new_game_init()
     apply_colour_adjustment();  // the menus may have shown a readable stand-in
     music_stop();
     save_battle_recording();
+    settle_paused_replay();  // a battle kept from an earlier run is replaced
     world_free();
 
     // The seed comes from the command line once, else from the menus' stream.
@@ -121,6 +126,9 @@ void continue_game_init()
 {
     card_ticks_left = 0;
     apply_colour_adjustment();
+    // With no battle paused, the one kept when the program last ended is rebuilt; if it
+    // cannot be, there is no world and game_logic returns to the main menu.
+    resume_kept_battle(draw_terrain_progress, nullptr);
     start_game_ambience();
     music_play(tune_of_battle(current_world));
     game_state_id = STATE_CONTINUE_GAME;
@@ -153,11 +161,19 @@ int game_logic()
         card_ticks_left = c && any_held(c) ? 0 : card_ticks_left - 1;
 
     const bool leave = key[KEY_ESC] || (!game_running && c && c->held.held[INPUT_BUTTON_B]);
-    // W on the end box (looked at every tick, so that W held from the battle is no press).
+    // W and T on the end box, looked at every tick, so that a key held through the end of the
+    // battle (bound to an input too, say) is no press.
     const bool watch = key_edge_pressed(&watch_end_key) && !leave && !game_running;
+    const bool take_over = key_edge_pressed(&take_over_key) && !leave && !game_running;
     if (leave || watch)
         save_battle_recording();
     if (watch)
         return STATE_WATCH_END;
+    if (take_over && take_over_ended_battle(draw_terrain_progress, nullptr, std::time(nullptr))) {
+        // Try again from before the end: the battle's music and ambience as when continued.
+        game_deinit();  // stops the ambience, which starts again once
+        start_game_ambience();
+        music_play(TUNE_BATTLE);
+    }
     return leave ? STATE_MAIN_MENU : game_state_id;
 }

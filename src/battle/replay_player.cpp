@@ -283,6 +283,13 @@ input_set replay_player_input(const replay_player *p)
     return p->input;
 }
 
+world *replay_player_release_world(replay_player *p)
+{
+    world *w = p->w;
+    p->w = nullptr;
+    return w;
+}
+
 std::string replay_identity_warning(const replay_header &h, uint64_t data_hash)
 {
     const bool other_build = h.build_id != replay_build_id();

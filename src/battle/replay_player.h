@@ -55,6 +55,11 @@ void replay_player_seek(replay_player *p, int tick);
 // or for a take-over later.
 input_set replay_player_input(const replay_player *p);
 
+// Hands the world, as of the current tick, to the caller (who frees it with
+// battle_world_destroy, or makes it current_world): a battle taken over or resumed plays on
+// in it. Afterwards the player may only be destroyed.
+world *replay_player_release_world(replay_player *p);
+
 // A warning for a replay made by another build or with another game.dat: it still plays and
 // its checkpoints are trusted. Empty when both match. `data_hash` is that of the game.dat in
 // use (0 for the stand-in data).

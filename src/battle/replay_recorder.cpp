@@ -30,6 +30,15 @@ void replay_recorder_begin(replay_recorder *r, const world *w, replay_pilot pilo
     r->active = true;
 }
 
+void replay_recorder_continue(replay_recorder *r, const replay &prefix, uint64_t data_hash)
+{
+    replay_recorder_clear(r);
+    r->rec = prefix;
+    r->rec.header.build_id = this_build();
+    r->rec.header.data_hash = data_hash;
+    r->active = true;
+}
+
 void replay_recorder_tick(replay_recorder *r, const world *w, const input_set *given)
 {
     if (!r->active)

@@ -21,6 +21,11 @@ struct replay_recorder {
 // of the game.dat in use (0 for the stand-in data); the build id is this program's.
 void replay_recorder_begin(replay_recorder *r, const world *w, replay_pilot pilot,
                            uint32_t logic_framerate, uint64_t data_hash);
+// Goes on recording a battle from a record of its first ticks (replay_prefix: the blocks it
+// completes, no more), whose world stands after its last tick: a battle taken over from its
+// replay, or one resumed after a restart. The prefix must be shorter than the longest a
+// replay may hold. This program's build id and `data_hash` are noted.
+void replay_recorder_continue(replay_recorder *r, const replay &prefix, uint64_t data_hash);
 // After each battle_tick of the recorded world, with the input given to it (null: nothing
 // held). Notes the end of the game the first tick it is over, and takes the checkpoint when
 // the tick closes a block. Nothing while not active. Never fails: a battle longer than a

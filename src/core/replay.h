@@ -15,6 +15,7 @@ constexpr int REPLAY_BUILD_ID_SIZE = 64;          // bytes the build id takes in
 constexpr int REPLAY_MAX_SECONDS = 24 * 60 * 60;  // the longest battle a replay may hold
 constexpr int32_t REPLAY_NO_END_TICK = -1;        // end_tick of a battle still running
 constexpr uint32_t REPLAY_FULL_SPEED = 100;       // game_speed of a battle at normal speed
+constexpr int32_t REPLAY_NOT_TAKEN_OVER = -1;     // taken_over_at of a battle played straight
 
 // Who steered the player: its recorded inputs, or the opponents' routine (nothing stored).
 enum class replay_pilot : uint8_t { player = 0, opponents = 1 };
@@ -36,6 +37,10 @@ struct replay_header {
     // The player's game speed: the tick clock ran at this percentage of real time. It never
     // changes the battle (the ticks are the same); a list shows which battles were slowed.
     uint32_t game_speed = REPLAY_FULL_SPEED;  // 1..REPLAY_FULL_SPEED
+    // The first tick whose inputs the player gave after taking the battle over from its
+    // replay (every tick before it was played straight); REPLAY_NOT_TAKEN_OVER for a battle
+    // played straight through. 0..tick_count.
+    int32_t taken_over_at = REPLAY_NOT_TAKEN_OVER;
 };
 
 struct replay {
@@ -51,6 +56,11 @@ struct replay {
 uint8_t pack_inputs(const int held[REPLAY_INPUT_COUNT]);
 // held[i] becomes 1 or 0 from bit i.
 void unpack_inputs(uint8_t byte, int held[REPLAY_INPUT_COUNT]);
+
+// The first `ticks` ticks of `r` (at most its length) as a recording still being made: the
+// inputs and the checkpoints of the blocks they complete; the end kept only when it lies
+// within them; kills and the final checksum left for the recorder to fill.
+replay replay_prefix(const replay &r, uint32_t ticks);
 
 // Blocks that hold `ticks` ticks: the last one may be short.
 uint32_t replay_block_count(uint32_t ticks);

@@ -138,7 +138,8 @@ std::vector<replay_entry> list_replays(const std::string &dir)
     bool readable = false;
     std::vector<replay_entry> entries;
     for (const std::string &name : names_in(dir, readable)) {
-        if (!ends_with(name, REPLAY_EXTENSION) || name == LAST_REPLAY_NAME || name[0] == '.')
+        if (!ends_with(name, REPLAY_EXTENSION) || name == LAST_REPLAY_NAME ||
+            name == PAUSED_REPLAY_NAME || name[0] == '.')
             continue;
         replay_entry e;
         e.name = name;
@@ -188,6 +189,22 @@ int save_replay(const std::string &dir, const replay &r, std::string &archive_na
     const int last_error = replace_file((dir + "/" + LAST_REPLAY_NAME).c_str(), bytes);
     prune_replays(dir, archive_name);
     return error ? error : last_error;
+}
+
+std::string find_battle_copy(const std::string &dir, const replay_header &h)
+{
+    for (const replay_entry &e : list_replays(dir)) {
+        const std::string plain = e.kept ? e.name.substr(std::string(KEEP_PREFIX).size()) : e.name;
+        std::string stamp;
+        int number = 0;
+        if (e.status != replay_status::ok || !archive_order(plain, stamp, number))
+            continue;
+        const replay_header &c = e.header;
+        if (c.recorded_at == h.recorded_at && c.seed == h.seed && c.tick_count == h.tick_count &&
+            c.final_checksum == h.final_checksum)
+            return plain;
+    }
+    return "";
 }
 
 int prune_replays(const std::string &dir, const std::string &spared)

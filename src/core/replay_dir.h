@@ -12,6 +12,8 @@
 
 constexpr int REPLAYS_KEPT_NEWEST = 20;
 constexpr const char *LAST_REPLAY_NAME = "last.kreplay";
+// A battle that was paused when the program ended, kept to be resumed at the next start.
+constexpr const char *PAUSED_REPLAY_NAME = "paused.kreplay";
 constexpr const char *REPLAY_EXTENSION = ".kreplay";
 constexpr const char *KEEP_PREFIX = "keep-";
 
@@ -26,8 +28,8 @@ struct replay_entry {
     replay_header header;  // filled for ok and other_rules
 };
 
-// Every *.kreplay file but last.kreplay, newest first by the time recorded in its header;
-// files whose header cannot be read come after those, by name.
+// Every *.kreplay file but last.kreplay and paused.kreplay, newest first by the time recorded in
+// its header; files whose header cannot be read come after those, by name.
 std::vector<replay_entry> list_replays(const std::string &dir);
 // list_replays' order: whether `a` comes before `b` (newer first, then by name).
 bool replay_listed_before(const replay_entry &a, const replay_entry &b);
@@ -37,6 +39,11 @@ bool replay_listed_before(const replay_entry &a, const replay_entry &b);
 // the same battle pass it back and rewrite that copy (its keep- form once marked). The
 // directory is made when missing. Returns 0 or the first errno value met.
 int save_replay(const std::string &dir, const replay &r, std::string &archive_name);
+
+// The name (plain form, as save_replay takes it) of the battle's own copy that holds the
+// recording with header `h` as it was saved: the same time, seed, length and final checksum.
+// Empty when none is there.
+std::string find_battle_copy(const std::string &dir, const replay_header &h);
 
 // Removes the battles' own copies beyond the REPLAYS_KEPT_NEWEST newest, never a kept one or
 // `spared`. Returns how many were removed, or -1 when the directory cannot be read.

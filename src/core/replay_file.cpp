@@ -23,8 +23,12 @@ constexpr size_t AT_VERSION = 8, AT_HEADER_SIZE = 10, AT_RULES = 12, AT_BUILD_ID
                  AT_DATA_HASH = 80, AT_SEED = 88, AT_FRAMERATE = 92, AT_TICKS = 96,
                  AT_END_TICK = 100, AT_PILOT = 104, AT_RESULT = 105, AT_RESERVED = 106,
                  AT_KILLS = 108, AT_RECORDED_AT = 112, AT_FINAL_CHECKSUM = 120, AT_GAME_SPEED = 128,
-                 AT_HEADER_CRC = 132;
-static_assert(AT_HEADER_CRC + 4 == REPLAY_HEADER_SIZE, "the header ends with its CRC");
+                 AT_TAKEN_OVER = 132;  // format 2 only; format 1's header CRC lies there
+// Each format's header ends with the CRC of the bytes before it.
+constexpr size_t HEADER_CRC_SIZE = 4;
+static_assert(AT_TAKEN_OVER + 4 + HEADER_CRC_SIZE == REPLAY_TAKEN_OVER_HEADER_SIZE,
+              "format 2 adds the take-over tick before its CRC");
+static_assert(AT_TAKEN_OVER + HEADER_CRC_SIZE == REPLAY_HEADER_SIZE, "format 1 ends at its CRC");
 static_assert(AT_DATA_HASH - AT_BUILD_ID == REPLAY_BUILD_ID_SIZE, "the build id fills its field");
 
 constexpr size_t CHECKPOINT_SIZE = 8, BLOCK_CRC_SIZE = 4;
@@ -88,6 +92,9 @@ const char *impossible_values(const replay_header &h)
         return "a tick rate out of range";
     if (h.game_speed < 1 || h.game_speed > REPLAY_FULL_SPEED)
         return "a game speed out of range";
+    if (h.taken_over_at < REPLAY_NOT_TAKEN_OVER ||
+        (h.taken_over_at >= 0 && static_cast<uint32_t>(h.taken_over_at) > h.tick_count))
+        return "a take-over tick outside the recorded ticks";
     if ((h.result == replay_result::running) != (h.end_tick == REPLAY_NO_END_TICK))
         return "an end tick that does not match the result";
     if (h.end_tick != REPLAY_NO_END_TICK &&
@@ -127,17 +134,20 @@ header_read read_header(const std::string &head, uint64_t file_size, replay_head
     if (version > REPLAY_FORMAT_VERSION)
         return fail(replay_status::newer_format,
                     "this replay was made by a newer version of the game (replay format " +
-                        text_of(version) + ", this game reads format " +
+                        text_of(version) + ", this game reads formats up to " +
                         text_of(REPLAY_FORMAT_VERSION) + ")");
     if (version == 0)
         return fail(replay_status::damaged, "the replay is damaged: its format version is 0");
     if (head.size() < AT_RULES)
         return fail(replay_status::truncated, cut_header);
-    if (get(head, AT_HEADER_SIZE, 2) != REPLAY_HEADER_SIZE)
+    const bool taken_over = version == 2;
+    const size_t header_size = taken_over ? REPLAY_TAKEN_OVER_HEADER_SIZE : REPLAY_HEADER_SIZE;
+    const size_t at_header_crc = header_size - HEADER_CRC_SIZE;
+    if (get(head, AT_HEADER_SIZE, 2) != header_size)
         return fail(replay_status::damaged, "the replay is damaged: its header size is wrong");
-    if (head.size() < REPLAY_HEADER_SIZE)
+    if (head.size() < header_size)
         return fail(replay_status::truncated, cut_header);
-    if (crc_of(head, 0, AT_HEADER_CRC) != get(head, AT_HEADER_CRC, 4))
+    if (crc_of(head, 0, at_header_crc) != get(head, at_header_crc, 4))
         return fail(replay_status::damaged, "the replay is damaged: its header checksum differs");
     if (!build_id_field_is_sound(head))
         return fail(replay_status::damaged, "the replay is damaged: its build id is not text");
@@ -158,7 +168,14 @@ header_read read_header(const std::string &head, uint64_t file_size, replay_head
     h.recorded_at = static_cast<int64_t>(get(head, AT_RECORDED_AT, 8));
     h.final_checksum = get(head, AT_FINAL_CHECKSUM, 8);
     h.game_speed = static_cast<uint32_t>(get(head, AT_GAME_SPEED, 4));
+    h.taken_over_at = taken_over
+                          ? static_cast<int32_t>(static_cast<uint32_t>(get(head, AT_TAKEN_OVER, 4)))
+                          : REPLAY_NOT_TAKEN_OVER;
 
+    // Format 2 is written for a taken-over battle only.
+    if (taken_over && h.taken_over_at == REPLAY_NOT_TAKEN_OVER)
+        return fail(replay_status::damaged,
+                    "the replay is damaged: its header holds no take-over tick");
     if (const char *why = impossible_values(h))
         return fail(replay_status::damaged,
                     std::string("the replay is damaged: its header holds ") + why);
@@ -219,11 +236,21 @@ replay_status unusable(const char *path, file_state state, std::string &message)
 
 }  // namespace
 
+uint16_t replay_format_of(const replay_header &header)
+{
+    return header.taken_over_at == REPLAY_NOT_TAKEN_OVER ? 1 : 2;
+}
+
+size_t replay_header_size(const replay_header &header)
+{
+    return replay_format_of(header) == 1 ? REPLAY_HEADER_SIZE : REPLAY_TAKEN_OVER_HEADER_SIZE;
+}
+
 uint64_t replay_file_size(const replay_header &header)
 {
     const uint64_t blocks = replay_block_count(header.tick_count);
     const uint64_t inputs = header.pilot == replay_pilot::player ? header.tick_count : 0;
-    return REPLAY_HEADER_SIZE + blocks * (CHECKPOINT_SIZE + BLOCK_CRC_SIZE) + inputs +
+    return replay_header_size(header) + blocks * (CHECKPOINT_SIZE + BLOCK_CRC_SIZE) + inputs +
            REPLAY_TRAILER_SIZE;
 }
 
@@ -243,8 +270,8 @@ bool write_replay_bytes(const replay &r, std::string &bytes)
     std::string out;
     out.reserve(replay_file_size(h));
     out.append(MAGIC, sizeof MAGIC);
-    put(out, REPLAY_FORMAT_VERSION, 2);
-    put(out, REPLAY_HEADER_SIZE, 2);
+    put(out, replay_format_of(h), 2);
+    put(out, replay_header_size(h), 2);
     put(out, h.rules_version, 4);
     out += h.build_id;
     out.append(REPLAY_BUILD_ID_SIZE - h.build_id.size(), '\0');
@@ -260,6 +287,8 @@ bool write_replay_bytes(const replay &r, std::string &bytes)
     put(out, static_cast<uint64_t>(h.recorded_at), 8);
     put(out, h.final_checksum, 8);
     put(out, h.game_speed, 4);
+    if (replay_format_of(h) == 2)
+        put(out, static_cast<uint32_t>(h.taken_over_at), 4);
     put(out, crc_of(out, 0, out.size()), 4);
 
     size_t tick = 0;
@@ -299,7 +328,7 @@ replay_status read_replay_bytes(const std::string &bytes, replay &r, std::string
     const uint32_t blocks = replay_block_count(h.tick_count);
     r.inputs.reserve(h.pilot == replay_pilot::player ? h.tick_count : 0);
     r.checkpoints.reserve(blocks);
-    size_t at = REPLAY_HEADER_SIZE;
+    size_t at = replay_header_size(h);
     for (uint32_t b = 0; b < blocks; b++) {
         const size_t n = block_input_bytes(h, b);
         const size_t crc_at = at + CHECKPOINT_SIZE + n;
@@ -351,7 +380,8 @@ replay_status read_replay_header_file(const char *path, replay_header &header, s
     message.clear();
     std::string head;
     long long size = 0;
-    const file_state state = read_regular_file_head(path, REPLAY_HEADER_SIZE, head, size);
+    const file_state state =
+        read_regular_file_head(path, REPLAY_TAKEN_OVER_HEADER_SIZE, head, size);
     if (state != file_state::readable)
         return unusable(path, state, message);
     replay_header read;

@@ -8,8 +8,12 @@
 
 #include "core/replay.h"
 
-constexpr uint16_t REPLAY_FORMAT_VERSION = 1;
-constexpr size_t REPLAY_HEADER_SIZE = 136;
+// Format 1 holds a battle played straight through; format 2 adds the tick where the player
+// took the battle over. The writer uses format 1 whenever it can, so that a battle played
+// straight stays readable by every game that reads replays.
+constexpr uint16_t REPLAY_FORMAT_VERSION = 2;          // the newest format this game reads
+constexpr size_t REPLAY_HEADER_SIZE = 136;             // format 1
+constexpr size_t REPLAY_TAKEN_OVER_HEADER_SIZE = 140;  // format 2
 constexpr size_t REPLAY_TRAILER_SIZE = 12;
 
 enum class replay_status {
@@ -24,6 +28,9 @@ enum class replay_status {
     too_long,      // announces more than REPLAY_MAX_SECONDS of battle
 };
 
+// The format and header size a replay with this header is written in.
+uint16_t replay_format_of(const replay_header &header);
+size_t replay_header_size(const replay_header &header);
 // The size in bytes of the file that holds a replay with this header.
 uint64_t replay_file_size(const replay_header &header);
 
@@ -42,7 +49,7 @@ int write_replay_file(const char *path, const replay &r);
 replay_status read_replay_bytes(const std::string &bytes, replay &r, std::string &message);
 // The same from a path: only a regular file is opened, without blocking.
 replay_status read_replay_file(const char *path, replay &r, std::string &message);
-// The header alone, for a list of replays: reads REPLAY_HEADER_SIZE bytes and checks them and
+// The header alone, for a list of replays: reads the header's bytes and checks them and
 // the file's size, not the blocks. `header` is filled on ok and other_rules.
 replay_status read_replay_header_file(const char *path, replay_header &header,
                                       std::string &message);

@@ -3,6 +3,7 @@
 
 #include "audio/music.h"
 #include "core/paths.h"
+#include "core/paused_replay.h"
 #include "core/regular_file.h"
 #include "core/game_speed.h"
 #include "core/settings.h"
@@ -81,11 +82,12 @@ void select_continue_row()
     main_menu_items[CONTINUE_ROW].flags |= MENU_SELECTED;
 }
 
-// "Continue Game" is a button only while a game is in progress.
-void switch_continue_row()
+// "Continue Game" is a button only while a game is in progress, or one kept when the program
+// last ended waits to be resumed.
+void switch_continue_row(bool can_continue)
 {
     menu_item &row = main_menu_items[CONTINUE_ROW];
-    if (game_running) {
+    if (can_continue) {
         row.proc = button_proc;
         row.flags |= MENU_SELECTABLE;
         return;
@@ -132,8 +134,9 @@ int main_menu_id()
 void main_menu_init()
 {
     // The row first: menu_init then finds the selection among what is selectable now.
-    switch_continue_row();
-    if (game_running)
+    const bool can_continue = game_running || paused_replay_waiting();
+    switch_continue_row(can_continue);
+    if (can_continue)
         select_continue_row();
     menu_init(main_menu_items);
     music_play(TUNE_MENU);

@@ -23,6 +23,8 @@ constexpr int COL_DATE = 14;
 constexpr int COL_SEED = 88;
 constexpr int COL_RESULT = 156;
 constexpr int COL_SURVIVED = 222;
+constexpr int COL_TAKEN_OVER_RIGHT = COL_SURVIVED - 4;  // the mark of a battle taken over
+constexpr const char *TAKEN_OVER_MARK = "T";
 constexpr int COL_SPEED_RIGHT = 276;  // a slowed battle's game speed, right-aligned
 constexpr int COL_KILLS_RIGHT = 300;
 constexpr int LIST_TOP = 40;     // first row
@@ -197,6 +199,9 @@ void draw_row(BITMAP *target, const replay_row &row, int y, int colour)
     draw_text(target, small_font, COL_DATE, y, colour, ALIGN_LEFT, "%s", row.date.c_str());
     draw_text(target, small_font, COL_SEED, y, colour, ALIGN_LEFT, "%s", row.seed.c_str());
     draw_text(target, small_font, COL_RESULT, y, colour, ALIGN_LEFT, "%s", row.result.c_str());
+    if (row.taken_over)
+        draw_text(target, small_font, COL_TAKEN_OVER_RIGHT, y, colour, ALIGN_RIGHT, "%s",
+                  TAKEN_OVER_MARK);
     draw_text(target, small_font, COL_SURVIVED, y, colour, ALIGN_LEFT, "%s", row.survived.c_str());
     draw_text(target, small_font, COL_SPEED_RIGHT, y, colour, ALIGN_RIGHT, "%s", row.speed.c_str());
     draw_text(target, small_font, COL_KILLS_RIGHT, y, colour, ALIGN_RIGHT, "%s", row.kills.c_str());
@@ -263,6 +268,7 @@ replay_row replay_row_of(const replay_entry &e)
     replay_row row;
     row.kept = e.kept;
     row.usable = e.status == replay_status::ok;
+    row.taken_over = row.usable && e.header.taken_over_at != REPLAY_NOT_TAKEN_OVER;
     if (!row.usable) {
         row.date = e.name;
         row.result = e.message;

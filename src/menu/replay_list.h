@@ -1,8 +1,8 @@
 // The Replays screen: the player's recorded battles, newest first (date, seed, result, time
-// survived, the game speed of a slowed battle, kills), files that cannot be used with their
-// reason. Up and Down choose, Enter plays, K marks the chosen battle to keep, S sorts by time
-// survived, by kills and newest first again (the order lasts while the program runs; the best
-// battle is chosen), Escape returns to the main menu.
+// survived, the game speed of a slowed battle, kills; T for a battle the player took over),
+// files that cannot be used with their reason. Up and Down choose, Enter plays, K marks the
+// chosen battle to keep, S sorts by time survived, by kills and newest first again (the order
+// lasts while the program runs; the best battle is chosen), Escape returns to the main menu.
 #pragma once
 
 #include <string>
@@ -19,5 +19,6 @@ struct replay_row {
     std::string date, seed, result, survived, speed, kills;
     bool usable;
     bool kept;
+    bool taken_over;  // the player took the battle over from its replay: not played straight
 };
 replay_row replay_row_of(const replay_entry &e);

@@ -100,6 +100,11 @@ int replay_info_command(const char *path, FILE *out, FILE *err)
     std::fprintf(out, "result: %s at %s\n", result_word(static_cast<int>(h.result)),
                  battle_time(end_at, rate).c_str());
     std::fprintf(out, "kills: %" PRIu32 "\n", h.kills);
+    if (h.taken_over_at == REPLAY_NOT_TAKEN_OVER)
+        std::fprintf(out, "taken over: no\n");
+    else
+        std::fprintf(out, "taken over: at %s (tick %" PRId32 ")\n",
+                     battle_time(h.taken_over_at, rate).c_str(), h.taken_over_at);
     std::fprintf(out, "recorded at: %s\n", when);
     std::fprintf(out, "final checksum: %016" PRIx64 "\n", h.final_checksum);
     if (status == replay_status::other_rules)

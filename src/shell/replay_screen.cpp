@@ -168,7 +168,7 @@ void watch_end_init()
     begin_screen(back, STATE_WATCH_END, true);
 
     replay r;
-    if (!battle_recording_so_far(&r)) {
+    if (!battle_recording_of(current_world, r)) {
         now.error = "This battle was not recorded";
         return;
     }

@@ -12,6 +12,7 @@
 
 #include "audio/music.h"
 #include "battle/battle_recording.h"
+#include "battle/paused_battle.h"
 #include "battle/world_setup.h"
 #include "core/angles.h"
 #include "core/paths.h"
@@ -143,6 +144,7 @@ void shutdown()
 {
     remove_int(timer_tick);
     save_battle_recording();
+    keep_paused_battle();
     // The settings, then each controller's bindings, go into one draft written back once.
     settings_draft *draft = settings_at_start;
     settings_at_start = nullptr;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int SHADOW = 0;
+constexpr int OVERLAY_SHADOW = 0;
 constexpr int TEXT = 5;
 constexpr int DIM = 3;
 constexpr int OVERLAY_MARGIN = 3;
@@ -18,11 +18,11 @@ constexpr const char *ATTRACT_TEXT = "Press a key";
 void text(BITMAP *target, int x, int y, int colour, const std::string &s, bool centred = false)
 {
     if (centred) {
-        textout_centre_ex(target, small_font, s.c_str(), x + 1, y + 1, SHADOW, -1);
+        textout_centre_ex(target, small_font, s.c_str(), x + 1, y + 1, OVERLAY_SHADOW, -1);
         textout_centre_ex(target, small_font, s.c_str(), x, y, colour, -1);
         return;
     }
-    textout_ex(target, small_font, s.c_str(), x + 1, y + 1, SHADOW, -1);
+    textout_ex(target, small_font, s.c_str(), x + 1, y + 1, OVERLAY_SHADOW, -1);
     textout_ex(target, small_font, s.c_str(), x, y, colour, -1);
 }
 
@@ -58,7 +58,7 @@ void draw_replay_overlay(BITMAP *target, const replay_overlay &o)
     const int right = VIEW_W - BAR_RIGHT_GAP;
     const int top = OVERLAY_MARGIN + fh + 3;
     double p = o.progress < 0 ? 0 : (o.progress > 1 ? 1 : o.progress);
-    rectfill(target, left, top, right, top + BAR_HEIGHT, SHADOW);
+    rectfill(target, left, top, right, top + BAR_HEIGHT, OVERLAY_SHADOW);
     const int filled = left + static_cast<int>(p * (right - left));
     if (filled > left)
         rectfill(target, left + 1, top + 1, filled - 1 > left ? filled - 1 : left + 1,

@@ -209,7 +209,7 @@ const std::vector<hostile_file> &hostile_files()
              write(p, b);
          }},
         {"newer format",
-         [](const fs::path &p, const std::string &g) { write(p, with_field(g, 8, 2, 2)); }},
+         [](const fs::path &p, const std::string &g) { write(p, with_field(g, 8, 2, 3)); }},
         {"other rules",
          [](const fs::path &p, const std::string &g) { write(p, with_field(g, 12, 4, 7)); }},
         {"absurd tick count",

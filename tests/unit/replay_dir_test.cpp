@@ -114,6 +114,10 @@ TEST(ReplayDir, TheListIsNewestFirstWithDamagedFilesLast)
               0);
     home.write("replays/broken.kreplay", "not a replay");
     home.write("replays/notes.txt", "");
+    // The battle kept paused at the end of the program is resumed, not listed.
+    ASSERT_EQ(write_replay_file((dir + "/paused.kreplay").c_str(),
+                                battle(JAN_15_2027_0800_UTC + 7200, 4)),
+              0);
 
     const std::vector<replay_entry> list = list_replays(dir);
     ASSERT_EQ(list.size(), 4u);
@@ -128,6 +132,26 @@ TEST(ReplayDir, TheListIsNewestFirstWithDamagedFilesLast)
     EXPECT_EQ(list[3].status, replay_status::not_a_replay);
     EXPECT_EQ(list[3].message, "this is not a replay file");
     EXPECT_TRUE(list_replays(home.file("nothing")).empty());
+}
+
+// A battle resumed after a restart goes on writing its own copy, kept or not; a friend's file
+// or another battle's copy is never taken for it.
+TEST(ReplayDir, ABattleFindsItsOwnCopy)
+{
+    temp_dir home;
+    const std::string dir = home.file("replays");
+    std::string first, second, kept;
+    ASSERT_EQ(save_replay(dir, battle(JAN_15_2027_0800_UTC, 1), first), 0);
+    ASSERT_EQ(save_replay(dir, battle(JAN_15_2027_0800_UTC, 2), second), 0);  // same second
+    ASSERT_EQ(mark_replay_keep(dir, first, kept), 0);
+    ASSERT_EQ(write_replay_file((dir + "/friend.kreplay").c_str(), battle(0, 3)), 0);
+
+    EXPECT_EQ(find_battle_copy(dir, battle(JAN_15_2027_0800_UTC, 1).header), first);
+    EXPECT_EQ(find_battle_copy(dir, battle(JAN_15_2027_0800_UTC, 2).header), second);
+    EXPECT_EQ(find_battle_copy(dir, battle(0, 3).header), "") << "not a battle's own copy";
+    replay longer = battle(JAN_15_2027_0800_UTC, 2);
+    longer.header.tick_count++;
+    EXPECT_EQ(find_battle_copy(dir, longer.header), "") << "not as it was saved";
 }
 
 TEST(ReplayDir, MarkingToKeepRefusesWhatItCannotKeep)

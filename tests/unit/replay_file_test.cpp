@@ -22,11 +22,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Sizes worked out from the layout: a 136-byte header, 8 + 4 bytes per block around its
-// inputs, a 12-byte trailer.
-uint64_t expected_size(uint64_t ticks, bool inputs)
+// Sizes worked out from the layout: a 136-byte header (140 for a battle taken over), 8 + 4
+// bytes per block around its inputs, a 12-byte trailer.
+uint64_t expected_size(uint64_t ticks, bool inputs, bool taken_over = false)
 {
-    return 136 + (ticks + 99) / 100 * 12 + (inputs ? ticks : 0) + 12;
+    return (taken_over ? 140 : 136) + (ticks + 99) / 100 * 12 + (inputs ? ticks : 0) + 12;
 }
 
 replay sample(uint32_t ticks, replay_pilot pilot = replay_pilot::player, uint32_t seed = 1)
@@ -74,16 +74,18 @@ void expect_same(const replay &a, const replay &b)
     EXPECT_EQ(a.header.recorded_at, b.header.recorded_at);
     EXPECT_EQ(a.header.final_checksum, b.header.final_checksum);
     EXPECT_EQ(a.header.game_speed, b.header.game_speed);
+    EXPECT_EQ(a.header.taken_over_at, b.header.taken_over_at);
     EXPECT_EQ(a.inputs, b.inputs);
     EXPECT_EQ(a.checkpoints, b.checkpoints);
 }
 
 // A header field set to `value` with the header's CRC made to fit again: the file is then
-// refused for the value itself.
-std::string with_field(std::string bytes, size_t at, int size, uint32_t value)
+// refused for the value itself. The CRC ends a header of `header_size` bytes.
+std::string with_field(std::string bytes, size_t at, int size, uint32_t value,
+                       size_t header_size = 136)
 {
     layout::put_le(bytes, at, size, value);
-    layout::put_le(bytes, 132, 4, crc32(bytes.data(), 132));
+    layout::put_le(bytes, header_size - 4, 4, crc32(bytes.data(), header_size - 4));
     return bytes;
 }
 
@@ -165,6 +167,19 @@ TEST(ReplayFile, FieldsLieWhereTheLayoutSays)
     EXPECT_EQ(b.substr(310, 4), "KEND");
     EXPECT_EQ(layout::le(b, 314, 4), 2u);
     EXPECT_EQ(layout::le(b, 318, 4), crc32(b.data(), 318));
+
+    // Taken over at tick 120: format 2, its header four bytes longer, the rest moved along.
+    r.header.taken_over_at = 120;
+    const std::string t = bytes_of(r);
+    ASSERT_EQ(t.size(), 326u);
+    EXPECT_EQ(layout::le(t, 8, 2), 2u);
+    EXPECT_EQ(layout::le(t, 10, 2), 140u);
+    EXPECT_EQ(t.substr(12, 120), b.substr(12, 120)) << "the fields of format 1 stay where they are";
+    EXPECT_EQ(layout::le(t, 132, 4), 120u);
+    EXPECT_EQ(layout::le(t, 136, 4), crc32(t.data(), 136));
+    EXPECT_EQ(t.substr(140, 182), b.substr(136, 182))
+        << "the blocks, the trailer's magic and count";
+    EXPECT_EQ(layout::le(t, 322, 4), crc32(t.data(), 322));
 }
 
 TEST(ReplayFile, RecordsComeBackWholeAtEveryLength)
@@ -172,19 +187,29 @@ TEST(ReplayFile, RecordsComeBackWholeAtEveryLength)
     struct length_case {
         uint32_t ticks;
         replay_pilot pilot;
+        int32_t taken_over_at = REPLAY_NOT_TAKEN_OVER;
     };
     const length_case cases[] = {
-        {0, replay_pilot::player},      {1, replay_pilot::player},
-        {99, replay_pilot::player},     {100, replay_pilot::player},
-        {101, replay_pilot::player},    {60000, replay_pilot::player},
-        {101, replay_pilot::opponents}, {60000, replay_pilot::opponents},
+        {0, replay_pilot::player},
+        {1, replay_pilot::player},
+        {99, replay_pilot::player},
+        {100, replay_pilot::player},
+        {101, replay_pilot::player},
+        {60000, replay_pilot::player},
+        {101, replay_pilot::opponents},
+        {60000, replay_pilot::opponents},
+        {0, replay_pilot::player, 0},
+        {101, replay_pilot::player, 101},
+        {60000, replay_pilot::player, 59000},
     };
     temp_dir dir;
     for (const length_case &c : cases) {
         SCOPED_TRACE(c.ticks);
-        const replay r = sample(c.ticks, c.pilot, c.ticks + 7);
+        replay r = sample(c.ticks, c.pilot, c.ticks + 7);
+        r.header.taken_over_at = c.taken_over_at;
         const std::string bytes = bytes_of(r);
-        EXPECT_EQ(bytes.size(), expected_size(c.ticks, c.pilot == replay_pilot::player));
+        EXPECT_EQ(bytes.size(), expected_size(c.ticks, c.pilot == replay_pilot::player,
+                                              c.taken_over_at != REPLAY_NOT_TAKEN_OVER));
         EXPECT_EQ(replay_file_size(r.header), bytes.size());
         replay back;
         std::string message = "left over";
@@ -228,6 +253,8 @@ TEST(ReplayFile, RecordsThatCouldNotBeReadBackAreNotWritten)
         {"tick rate 0", [](replay &r) { r.header.logic_framerate = 0; }},
         {"tick rate 1001", [](replay &r) { r.header.logic_framerate = 1001; }},
         {"an unknown result", [](replay &r) { r.header.result = static_cast<replay_result>(3); }},
+        {"taken over past the recording", [](replay &r) { r.header.taken_over_at = 151; }},
+        {"taken over at -2", [](replay &r) { r.header.taken_over_at = -2; }},
     };
     temp_dir dir;
     const std::string path = dir.file("r.kreplay");
@@ -289,28 +316,33 @@ TEST(ReplayFile, ACutFileIsTruncatedWhereverItIsCut)
 // Any single bit flipped anywhere is caught; where it is decides what the player is told.
 TEST(ReplayFile, EveryFlippedBitIsCaught)
 {
-    const std::string good = bytes_of(sample(250));
-    for (size_t at = 0; at < good.size(); at++)
-        for (int bit = 0; bit < 8; bit++) {
-            std::string bytes = good;
-            bytes[at] ^= static_cast<char>(1 << bit);
-            replay_status expected = replay_status::damaged;
-            if (at < 8)
-                expected = replay_status::not_a_replay;
-            else if (at < 10 && layout::le(bytes, 8, 2) > 1)
-                expected = replay_status::newer_format;
-            replay r;
-            std::string message;
-            ASSERT_EQ(read_replay_bytes(bytes, r, message), expected)
-                << "byte " << at << " bit " << bit;
-            ASSERT_FALSE(message.empty());
-            ASSERT_TRUE(is_empty(r));
-        }
+    replay taken_over = sample(250);
+    taken_over.header.taken_over_at = 200;
+    for (const std::string &good : {bytes_of(sample(250)), bytes_of(taken_over)})
+        for (size_t at = 0; at < good.size(); at++)
+            for (int bit = 0; bit < 8; bit++) {
+                std::string bytes = good;
+                bytes[at] ^= static_cast<char>(1 << bit);
+                replay_status expected = replay_status::damaged;
+                if (at < 8)
+                    expected = replay_status::not_a_replay;
+                else if (at < 10 && layout::le(bytes, 8, 2) > 2)
+                    expected = replay_status::newer_format;
+                replay r;
+                std::string message;
+                ASSERT_EQ(read_replay_bytes(bytes, r, message), expected)
+                    << "format " << layout::le(good, 8, 2) << " byte " << at << " bit " << bit;
+                ASSERT_FALSE(message.empty());
+                ASSERT_TRUE(is_empty(r));
+            }
 }
 
 TEST(ReplayFile, HostileHeadersAreRefusedWithTheirReason)
 {
     const std::string good = bytes_of(sample(250));
+    replay taken_over = sample(250);
+    taken_over.header.taken_over_at = 200;
+    const std::string taken = bytes_of(taken_over);
     struct hostile_case {
         const char *name;
         std::string bytes;
@@ -318,8 +350,14 @@ TEST(ReplayFile, HostileHeadersAreRefusedWithTheirReason)
         const char *message;  // a part of the message that must be there
     };
     const hostile_case cases[] = {
-        {"format version 2", with_field(good, 8, 2, 2), replay_status::newer_format,
-         "replay format 2"},
+        {"format version 3", with_field(good, 8, 2, 3), replay_status::newer_format,
+         "replay format 3, this game reads formats up to 2"},
+        {"format 2 in a header of format 1", with_field(good, 8, 2, 2), replay_status::damaged,
+         "header size"},
+        {"format 2 taken over nowhere", with_field(taken, 132, 4, 0xFFFFFFFFu, 140),
+         replay_status::damaged, "no take-over tick"},
+        {"format 2 taken over past the recording", with_field(taken, 132, 4, 251, 140),
+         replay_status::damaged, "take-over tick"},
         {"format version 0", with_field(good, 8, 2, 0), replay_status::damaged, "format version"},
         {"header size 132", with_field(good, 10, 2, 132), replay_status::damaged, "header size"},
         {"rules version 7", with_field(good, 12, 4, 7), replay_status::other_rules,

@@ -109,6 +109,9 @@ TEST(ReplayRows, ShowDateSeedResultTimeSurvivedAndKills)
     EXPECT_EQ(row.result, "lost");
     EXPECT_EQ(row.survived, "1:15");
     EXPECT_EQ(row.kills, "3");
+    EXPECT_FALSE(row.taken_over);
+    e.header.taken_over_at = 0;
+    EXPECT_TRUE(replay_row_of(e).taken_over) << "taken over, even at its first tick";
 
     EXPECT_EQ(row.speed, "") << "at full speed the column stays empty";
     e.header.game_speed = 70;
@@ -126,6 +129,7 @@ TEST(ReplayRows, ShowDateSeedResultTimeSurvivedAndKills)
     EXPECT_FALSE(broken.usable);
     EXPECT_EQ(broken.date, "x.kreplay");
     EXPECT_EQ(broken.result, "it ends early");
+    EXPECT_FALSE(broken.taken_over);
 }
 
 namespace {
