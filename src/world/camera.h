@@ -50,5 +50,11 @@ inline void world_to_screen(const float *camera, const world *w, float &x, float
     view_transform(camera, w).apply(x, y);
 }
 
-// 1 when the squared distance is strictly below r2.
-int within(float x1, float y1, float x2, float y2, float r2);
+// 1 when the squared distance is strictly below r2. Inline: the battle asks it for every pair
+// of fighters and every pickup each tick, and a call per pair was a third of a tick.
+inline int within(float x1, float y1, float x2, float y2, float r2)
+{
+    const double dx = static_cast<double>(x2) - x1;
+    const double dy = static_cast<double>(y2) - y1;
+    return dx * dx + dy * dy < r2 ? 1 : 0;
+}
