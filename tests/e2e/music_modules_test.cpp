@@ -30,41 +30,6 @@ maker::module highest_note_module(int channels, int speed, int tempo)
     return m;
 }
 
-// Voices that pile up faster than any machine can mix them. Every row, on all 64 channels,
-// starts the highest note of an instrument whose one sample loops over a single sample point
-// at the fastest sample rate the check allows, with its pitch envelope held at the top. The
-// note it replaces plays on in a virtual channel (new-note action "continue") after two ticks
-// of the steepest pitch slide, so the library's 192 virtual channels fill within a few rows
-// with notes far above the highest one, each stepping round its loop hundreds of times for
-// every frame of sound. On an idle 2-core machine it renders about 40 times slower than real
-// time.
-maker::module piled_up_voices_module()
-{
-    constexpr int PITCH_SLIDE_UP = 6, STEEPEST_SLIDE = 0xDF;  // F DF: 0xE0 and up are fine slides
-    maker::module m = maker::basic(64, 32);
-    m.flags |= 4;  // instrument mode
-    m.speed = 3;
-    m.tempo = 255;
-    maker::sample &s = m.samples[0];
-    s.pcm = {20000, -20000};
-    s.loop_begin = 0;
-    s.loop_end = 1;
-    s.c5_speed = 192000;
-    maker::instrument in;
-    in.nna = 1;  // continue
-    in.fadeout = 0;
-    in.pitch_envelope = {1, {{32, 0}, {32, 100}}, 0, 0, 0, 0};
-    m.instruments.push_back(in);
-    for (maker::pattern &p : m.patterns) {
-        p.events.clear();
-        for (int row = 0; row < p.rows; row++)
-            for (int c = 0; c < 64; c++)
-                p.events.push_back({row, c, 119, 1, -1, PITCH_SLIDE_UP, STEEPEST_SLIDE});
-        p.repeat_masks = true;
-    }
-    return m;
-}
-
 struct slow_kind {
     const char *name;
     std::string bytes;
@@ -78,7 +43,7 @@ std::vector<slow_kind> slow_modules()
         // The library's full reader took 92 s over it; the quick one reads it in a moment.
         {"64 channels, speed 6, tempo 125", maker::write(highest_note_module(64, 6, 125))},
         // Reads in a moment; each call into the library renders for up to a second.
-        {"voices piled up in virtual channels", maker::write(piled_up_voices_module())},
+        {"voices piled up in virtual channels", maker::write(maker::piled_up_voices())},
     };
 }
 
@@ -145,7 +110,7 @@ TEST(MusicModules, AModuleTooSlowToRenderIsGivenUpWithOneLine)
 {
     xvfb x;
     ASSERT_TRUE(x.ok());
-    const std::string bytes = maker::write(piled_up_voices_module());
+    const std::string bytes = maker::write(maker::piled_up_voices());
     options o;
     o.music_bytes = &bytes;
     o.alsa_capture = "out.raw";

@@ -18,6 +18,7 @@
 
 #include "audio/module_check.h"
 #include "audio/music.h"
+#include "fuzz/run_case.h"
 #include "hostile_fixtures.h"
 #include "module_maker.h"
 #include "temp_dir.h"
@@ -120,6 +121,27 @@ TEST(ModuleCheck, OnlyAPlainFileOfSaneSizeIsOpened)
 
 namespace {
 
+// An instrument whose pitch envelope holds the lowest pitch, over a sample of `c5_speed` Hz,
+// slid down by the steepest linear slide on every row.
+maker::module falling_pitch(uint32_t c5_speed)
+{
+    maker::module m = maker::basic(1, 32);
+    m.flags |= 4;
+    m.tempo = 255;
+    m.samples[0].c5_speed = c5_speed;
+    maker::instrument in;
+    in.pitch_envelope = {1, {{-32 & 0xFF, 0}, {-32 & 0xFF, 100}}, 0, 0, 0, 0};
+    m.instruments.push_back(in);
+    constexpr int PITCH_SLIDE_DOWN = 5, STEEPEST_SLIDE = 0xDF;
+    for (maker::pattern &p : m.patterns) {
+        p.events.clear();
+        for (int row = 0; row < p.rows; row++)
+            p.events.push_back({row, 0, row == 0 ? 60 : -1, row == 0 ? 1 : -1, -1, PITCH_SLIDE_DOWN,
+                                STEEPEST_SLIDE});
+    }
+    return m;
+}
+
 struct named_module {
     std::string name;
     maker::module m;
@@ -174,6 +196,10 @@ std::vector<named_module> modules_of_every_feature()
     flags.flags = 1 | 2 | 8 | 16 | 32 | 64;
     flags.special = 4 | 16 | 32;
     all.push_back({"every song flag", flags});
+    all.push_back({"lowest pitch envelope over a 2000 Hz sample, slid down", falling_pitch(2000)});
+    maker::module amiga = falling_pitch(1000);
+    amiga.flags &= ~8;
+    all.push_back({"lowest pitch envelope over a 1000 Hz sample, Amiga slides", amiga});
     return all;
 }
 
@@ -249,6 +275,7 @@ TEST(ModuleCheck, WhatTheLibraryMishandlesIsRefusedWithOneLine)
     envelope.instruments[0].volume_envelope.nodes = {{64, 10}, {0, 5}};
     module instrument_number = maker::tracker_modules()[0].second;
     instrument_number.patterns[0].events[0].sample = 3;
+    const std::string slid_to_a_standstill = maker::write(falling_pitch(1000));
 
     const struct {
         const char *name;
@@ -270,6 +297,8 @@ TEST(ModuleCheck, WhatTheLibraryMishandlesIsRefusedWithOneLine)
         {"envelope ticks going back", maker::write(envelope), "envelope"},
         {"instrument number past the instruments", maker::write(instrument_number),
          "instrument or sample"},
+        {"a slow sample slid down under a falling pitch envelope: the library divides by zero",
+         slid_to_a_standstill, "pitch envelope"},
     };
     temp_dir dir;
     for (const auto &c : cases) {
@@ -283,6 +312,9 @@ TEST(ModuleCheck, WhatTheLibraryMishandlesIsRefusedWithOneLine)
     }
     EXPECT_FALSE(library_reads(cases[1].bytes))
         << "the library takes data before its header after all";
+    EXPECT_EQ(fuzz::run_case(fuzz::kind::module, slid_to_a_standstill, false),
+              fuzz::outcome::crashed)
+        << "the library renders a slow sample slid down under the envelope after all";
 }
 
 TEST(ModuleCheck, ARefusalByTheLibraryIsSaidInOneLine)
