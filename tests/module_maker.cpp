@@ -427,8 +427,8 @@ std::vector<std::pair<std::string, module>> tracker_modules()
 // note it replaces plays on in a virtual channel (new-note action "continue") after two ticks
 // of the steepest pitch slide, so the library's 192 virtual channels fill within a few rows
 // with notes far above the highest one, each stepping round its loop hundreds of times for
-// every frame of sound. On an idle 2-core machine it renders about 40 times slower than real
-// time.
+// every frame of sound. It takes about 42 s of processor time per second of sound on our 2-core
+// build machine (kestrawn_fuzz --render-speed piled-up 1).
 module piled_up_voices()
 {
     constexpr int PITCH_SLIDE_UP = 6, STEEPEST_SLIDE = 0xDF;  // F DF: 0xE0 and up are fine slides
