@@ -15,10 +15,11 @@
 #include <sstream>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "audio/module_check.h"
 #include "audio/music.h"
-#include "fuzz/run_case.h"
 #include "hostile_fixtures.h"
 #include "module_maker.h"
 #include "temp_dir.h"
@@ -213,6 +214,29 @@ bool library_reads(const std::string &bytes)
     return module != nullptr;
 }
 
+// Renders `seconds` of the first tune in a child process: false when the child dies (a
+// signal, or the sanitizers' report of one).
+bool library_renders(const std::string &bytes, double seconds)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        DUMBFILE *f = dumbfile_open_memory(bytes.data(), static_cast<long>(bytes.size()));
+        DUH *module = dumb_read_it_quick(f);
+        dumbfile_close(f);
+        if (!module)
+            _exit(0);
+        DUH_SIGRENDERER *renderer = dumb_it_start_at_order(module, 2, 0);
+        std::vector<short> sound(2 * 512);
+        for (long frames = 0; renderer && frames < seconds * 44100; frames += 512)
+            duh_render(renderer, 16, 0, 1.0f, 65536.0f / 44100, 512, sound.data());
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 TEST(ModuleCheck, ModulesOfEveryFeaturePassAndPlay)
@@ -312,8 +336,7 @@ TEST(ModuleCheck, WhatTheLibraryMishandlesIsRefusedWithOneLine)
     }
     EXPECT_FALSE(library_reads(cases[1].bytes))
         << "the library takes data before its header after all";
-    EXPECT_EQ(fuzz::run_case(fuzz::kind::module, slid_to_a_standstill, false),
-              fuzz::outcome::crashed)
+    EXPECT_FALSE(library_renders(slid_to_a_standstill, 2.0))
         << "the library renders a slow sample slid down under the envelope after all";
 }
 
