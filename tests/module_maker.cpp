@@ -421,4 +421,39 @@ std::vector<std::pair<std::string, module>> tracker_modules()
     return kinds;
 }
 
+// Voices that pile up faster than any machine can mix them. Every row, on all 64 channels,
+// starts the highest note of an instrument whose one sample loops over a single sample point
+// at the fastest sample rate the check allows, with its pitch envelope held at the top. The
+// note it replaces plays on in a virtual channel (new-note action "continue") after two ticks
+// of the steepest pitch slide, so the library's 192 virtual channels fill within a few rows
+// with notes far above the highest one, each stepping round its loop hundreds of times for
+// every frame of sound. It takes about 42 s of processor time per second of sound on our 2-core
+// build machine (kestrawn_fuzz --render-speed piled-up 1).
+module piled_up_voices()
+{
+    constexpr int PITCH_SLIDE_UP = 6, STEEPEST_SLIDE = 0xDF;  // F DF: 0xE0 and up are fine slides
+    module m = basic(64, 32);
+    m.flags |= 4;  // instrument mode
+    m.speed = 3;
+    m.tempo = 255;
+    sample &s = m.samples[0];
+    s.pcm = {20000, -20000};
+    s.loop_begin = 0;
+    s.loop_end = 1;
+    s.c5_speed = 192000;
+    instrument in;
+    in.nna = 1;  // continue
+    in.fadeout = 0;
+    in.pitch_envelope = {1, {{32, 0}, {32, 100}}, 0, 0, 0, 0};
+    m.instruments.push_back(in);
+    for (pattern &p : m.patterns) {
+        p.events.clear();
+        for (int row = 0; row < p.rows; row++)
+            for (int c = 0; c < 64; c++)
+                p.events.push_back({row, c, 119, 1, -1, PITCH_SLIDE_UP, STEEPEST_SLIDE});
+        p.repeat_masks = true;
+    }
+    return m;
+}
+
 }  // namespace maker

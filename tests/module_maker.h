@@ -82,6 +82,10 @@ module basic(int channels = 4, int rows = 32);
 // Modules of the kinds common trackers write, each named by what it holds.
 std::vector<std::pair<std::string, module>> tracker_modules();
 
+// A module the check accepts that no machine renders in real time: voices piled up in the
+// library's virtual channels far above the highest note.
+module piled_up_voices();
+
 // A random module from valid parts: sizes kept small so that a case loads in milliseconds.
 module random_module(std::mt19937 &random);
 

@@ -38,6 +38,10 @@ constexpr int MAX_PAN = 64;
 constexpr int SURROUND_PAN = 100;
 constexpr int PAN_DISABLED = 128;  // a channel's pan with this bit: channel off
 constexpr int ENVELOPE_NODES = 25;
+// An instrument's envelopes: volume, pan and pitch, each flags, node count, loop and sustain
+// loop bounds, then the nodes (value, tick) of three bytes each.
+constexpr size_t INSTRUMENT_PITCH_ENVELOPE = 0x1D4;
+constexpr unsigned ENVELOPE_ON = 1, ENVELOPE_FILTER = 128;
 
 // Sample flags and conversion flags.
 constexpr unsigned SAMPLE_PRESENT = 1, SAMPLE_16BIT = 2, SAMPLE_STEREO = 4, SAMPLE_COMPRESSED = 8,
@@ -47,7 +51,7 @@ constexpr unsigned CONVERT_SIGNED = 1, CONVERT_IT215 = 4;
 // Compressed sample data comes in blocks of at most this many samples, each after its size.
 constexpr uint32_t COMPRESSED_BLOCK_8BIT = 0x8000, COMPRESSED_BLOCK_16BIT = 0x4000;
 
-constexpr unsigned SONG_INSTRUMENTS = 4, SONG_WANTS_MACROS = 128;
+constexpr unsigned SONG_INSTRUMENTS = 4, SONG_LINEAR_SLIDES = 8, SONG_WANTS_MACROS = 128;
 constexpr unsigned SPECIAL_MESSAGE = 1, SPECIAL_EDIT_HISTORY = 2, SPECIAL_MACROS = 8;
 
 }  // namespace it

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/it_limits.h"
+#include "audio/module_bytes.h"
 #include "audio/module_hazards.h"
 
 namespace {
@@ -17,17 +18,6 @@ using namespace it;
 constexpr uint32_t MIN_C5_SPEED = 1000;
 constexpr uint32_t MAX_C5_SPEED = 192000;
 constexpr int MAX_FADEOUT = 1024;
-
-struct module_bytes {
-    const std::string &bytes;
-    unsigned u8(size_t at) const { return static_cast<unsigned char>(bytes[at]); }
-    unsigned u16(size_t at) const { return u8(at) | u8(at + 1) << 8; }
-    uint32_t u32(size_t at) const { return u16(at) | uint32_t(u16(at + 2)) << 16; }
-    bool holds(uint64_t at, uint64_t size) const
-    {
-        return at <= bytes.size() && size <= bytes.size() - at;
-    }
-};
 
 struct span {
     uint64_t begin, end;
@@ -125,7 +115,7 @@ const char *instrument_fault(const module_bytes &m, uint32_t at, const counts &n
         return fault;
     if (const char *fault = envelope_fault(m, at + 0x182, -32, 32))
         return fault;
-    if (const char *fault = envelope_fault(m, at + 0x1D4, -32, 32))
+    if (const char *fault = envelope_fault(m, at + INSTRUMENT_PITCH_ENVELOPE, -32, 32))
         return fault;
     used.push_back({at, at + INSTRUMENT_HEADER_SIZE});
     return nullptr;

@@ -142,7 +142,9 @@ void main_loop()
     int quit = 0;
 
     while (!quit) {
-        while (logic_ticks > 0) {
+        // A close request is heard between ticks: on a machine too slow for the logic the
+        // ticks never run out, and the game must still end.
+        while (logic_ticks > 0 && !close_requested) {
             logic_ticks--;
             music_poll();
             check_screenshot_key();

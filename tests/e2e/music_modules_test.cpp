@@ -40,8 +40,10 @@ std::vector<slow_kind> slow_modules()
     return {
         // The library's song-length walk over it takes minutes; the game never asks for it.
         {"one channel, speed 255, tempo 32", maker::write(highest_note_module(1, 255, 32))},
-        // Reads in a moment, but renders at a fraction of real time.
+        // The library's full reader took 92 s over it; the quick one reads it in a moment.
         {"64 channels, speed 6, tempo 125", maker::write(highest_note_module(64, 6, 125))},
+        // Reads in a moment; each call into the library renders for up to a second.
+        {"voices piled up in virtual channels", maker::write(maker::piled_up_voices())},
     };
 }
 
@@ -106,13 +108,9 @@ TEST(MusicModules, EndSignalsAndCloseEndTheGameSavedWithinASecond)
 
 TEST(MusicModules, AModuleTooSlowToRenderIsGivenUpWithOneLine)
 {
-    // Known gap: on an idle 2-core machine this 64-channel module renders faster than real
-    // time, so the watchdog rightly keeps it; the test needs a module that is slow on any
-    // machine. Skipped until it has one.
-    GTEST_SKIP() << "the fixture is not slow enough on an idle machine";
     xvfb x;
     ASSERT_TRUE(x.ok());
-    const std::string bytes = slow_modules()[1].bytes;
+    const std::string bytes = maker::write(maker::piled_up_voices());
     options o;
     o.music_bytes = &bytes;
     o.alsa_capture = "out.raw";

@@ -3,7 +3,9 @@
 // a crash, hang, exit, memory error, file written or replay misread fails the run, and the
 // case is kept. `--raw FILE module|data` gives one file to the libraries without the checks;
 // `--one FILE module|data|replay` one file with them; `--unchecked` gives the built modules
-// to the library unchecked, to find what the check must keep away.
+// to the library unchecked, to find what the check must keep away. `--render-speed FILE S`
+// times S seconds of a module's rendering (FILE "piled-up": the module built to be too slow);
+// `--write-piled-up FILE` writes that module.
 #include <allegro.h>
 
 #include <cerrno>
@@ -19,6 +21,7 @@
 
 #include "module_maker.h"
 #include "mutate.h"
+#include "render_speed.h"
 #include "replay_case.h"
 #include "run_case.h"
 
@@ -39,6 +42,8 @@ struct arguments {
     std::string data = KESTRAWN_BUILD_DIR "/game.dat";
     std::string raw_file, raw_kind;
     bool checked_raw = false;
+    std::string speed_file, piled_up_file;
+    double speed_seconds = 0;
 };
 
 std::string file_bytes(const std::string &path)
@@ -159,7 +164,12 @@ bool parse(int argc, char **argv, arguments &args)
             args.checked_raw = a == "--one";
             args.raw_file = argv[++i];
             args.raw_kind = argv[++i];
-        } else
+        } else if (a == "--render-speed" && i + 2 < argc) {
+            args.speed_file = argv[++i];
+            args.speed_seconds = std::atof(argv[++i]);
+        } else if (a == "--write-piled-up" && has_value)
+            args.piled_up_file = argv[++i];
+        else
             return false;
     }
     return true;
@@ -174,9 +184,22 @@ int main(int argc, char **argv)
         std::fprintf(stderr,
                      "usage: %s [--cases N] [--modules N] [--unchecked] [--seed S] [--keep DIR]"
                      " [--music FILE] [--data FILE]\n"
-                     "       %s --raw|--one FILE module|data|replay\n",
-                     argv[0], argv[0]);
+                     "       %s --raw|--one FILE module|data|replay\n"
+                     "       %s --render-speed FILE|piled-up SECONDS\n"
+                     "       %s --write-piled-up FILE\n",
+                     argv[0], argv[0], argv[0], argv[0]);
         return 2;
+    }
+    if (!args.piled_up_file.empty()) {
+        std::ofstream out(args.piled_up_file, std::ios::binary);
+        out << maker::write(maker::piled_up_voices());
+        return out ? 0 : 1;
+    }
+    if (!args.speed_file.empty()) {
+        const std::string bytes = args.speed_file == "piled-up"
+                                      ? maker::write(maker::piled_up_voices())
+                                      : file_bytes(args.speed_file);
+        return fuzz::report_render_speed(bytes, args.speed_seconds) ? 0 : 1;
     }
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
         return 2;

@@ -15,6 +15,8 @@
 #include <sstream>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "audio/module_check.h"
 #include "audio/music.h"
@@ -120,6 +122,27 @@ TEST(ModuleCheck, OnlyAPlainFileOfSaneSizeIsOpened)
 
 namespace {
 
+// An instrument whose pitch envelope holds the lowest pitch, over a sample of `c5_speed` Hz,
+// slid down by the steepest linear slide on every row.
+maker::module falling_pitch(uint32_t c5_speed)
+{
+    maker::module m = maker::basic(1, 32);
+    m.flags |= 4;
+    m.tempo = 255;
+    m.samples[0].c5_speed = c5_speed;
+    maker::instrument in;
+    in.pitch_envelope = {1, {{-32 & 0xFF, 0}, {-32 & 0xFF, 100}}, 0, 0, 0, 0};
+    m.instruments.push_back(in);
+    constexpr int PITCH_SLIDE_DOWN = 5, STEEPEST_SLIDE = 0xDF;
+    for (maker::pattern &p : m.patterns) {
+        p.events.clear();
+        for (int row = 0; row < p.rows; row++)
+            p.events.push_back({row, 0, row == 0 ? 60 : -1, row == 0 ? 1 : -1, -1, PITCH_SLIDE_DOWN,
+                                STEEPEST_SLIDE});
+    }
+    return m;
+}
+
 struct named_module {
     std::string name;
     maker::module m;
@@ -174,6 +197,10 @@ std::vector<named_module> modules_of_every_feature()
     flags.flags = 1 | 2 | 8 | 16 | 32 | 64;
     flags.special = 4 | 16 | 32;
     all.push_back({"every song flag", flags});
+    all.push_back({"lowest pitch envelope over a 2000 Hz sample, slid down", falling_pitch(2000)});
+    maker::module amiga = falling_pitch(1000);
+    amiga.flags &= ~8;
+    all.push_back({"lowest pitch envelope over a 1000 Hz sample, Amiga slides", amiga});
     return all;
 }
 
@@ -185,6 +212,29 @@ bool library_reads(const std::string &bytes)
     if (module)
         unload_duh(module);
     return module != nullptr;
+}
+
+// Renders `seconds` of the first tune in a child process: false when the child dies (a
+// signal, or the sanitizers' report of one).
+bool library_renders(const std::string &bytes, double seconds)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        DUMBFILE *f = dumbfile_open_memory(bytes.data(), static_cast<long>(bytes.size()));
+        DUH *module = dumb_read_it_quick(f);
+        dumbfile_close(f);
+        if (!module)
+            _exit(0);
+        DUH_SIGRENDERER *renderer = dumb_it_start_at_order(module, 2, 0);
+        std::vector<short> sound(2 * 512);
+        for (long frames = 0; renderer && frames < seconds * 44100; frames += 512)
+            duh_render(renderer, 16, 0, 1.0f, 65536.0f / 44100, 512, sound.data());
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
@@ -249,6 +299,7 @@ TEST(ModuleCheck, WhatTheLibraryMishandlesIsRefusedWithOneLine)
     envelope.instruments[0].volume_envelope.nodes = {{64, 10}, {0, 5}};
     module instrument_number = maker::tracker_modules()[0].second;
     instrument_number.patterns[0].events[0].sample = 3;
+    const std::string slid_to_a_standstill = maker::write(falling_pitch(1000));
 
     const struct {
         const char *name;
@@ -270,6 +321,8 @@ TEST(ModuleCheck, WhatTheLibraryMishandlesIsRefusedWithOneLine)
         {"envelope ticks going back", maker::write(envelope), "envelope"},
         {"instrument number past the instruments", maker::write(instrument_number),
          "instrument or sample"},
+        {"a slow sample slid down under a falling pitch envelope: the library divides by zero",
+         slid_to_a_standstill, "pitch envelope"},
     };
     temp_dir dir;
     for (const auto &c : cases) {
@@ -283,6 +336,8 @@ TEST(ModuleCheck, WhatTheLibraryMishandlesIsRefusedWithOneLine)
     }
     EXPECT_FALSE(library_reads(cases[1].bytes))
         << "the library takes data before its header after all";
+    EXPECT_FALSE(library_renders(slid_to_a_standstill, 2.0))
+        << "the library renders a slow sample slid down under the envelope after all";
 }
 
 TEST(ModuleCheck, ARefusalByTheLibraryIsSaidInOneLine)

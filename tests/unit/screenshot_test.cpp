@@ -186,3 +186,46 @@ TEST(Screenshots, FailedWriteLeavesNothingAndSaysSo)
     destroy_bitmap(picture);
     screenshot_series_destroy(s);
 }
+
+// A picture with no symmetry, read back by the format's own rules: the header names the
+// origin corner, and the rows and columns lie in the order it says. The file is the one the
+// library's own writer makes of the same picture, byte for byte.
+TEST(Screenshots, TgaRowsLieInTheOrderItsHeaderNames)
+{
+    temp_dir dir;
+    dir.enter();
+    constexpr int W = 5, H = 3;
+    BITMAP *picture = create_bitmap_ex(8, W, H);
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++)
+            putpixel(picture, x, y, 1 + x + W * y);
+    screenshot_series *s = screenshot_series_create("SHOT", "TGA");
+    screenshot_save(s, picture);
+    screenshot_series_destroy(s);
+    const std::string tga = dir.read(shot(0));
+
+    const auto byte = [&](size_t at) { return static_cast<unsigned char>(tga.at(at)); };
+    const auto word = [&](size_t at) { return byte(at) | byte(at + 1) << 8; };
+    ASSERT_GE(tga.size(), 18u);
+    EXPECT_EQ(byte(2), 1) << "uncompressed, colour-mapped";
+    EXPECT_EQ(word(12), W);
+    EXPECT_EQ(word(14), H);
+    EXPECT_EQ(byte(16), 8) << "bits per pixel";
+    const int descriptor = byte(17);
+    const bool top_first = descriptor & 0x20, right_first = descriptor & 0x10;
+    const size_t pixels = 18 + byte(0) + static_cast<size_t>(word(5)) * ((byte(7) + 7) / 8);
+    ASSERT_EQ(tga.size(), pixels + W * H);
+    for (int row = 0; row < H; row++)
+        for (int column = 0; column < W; column++) {
+            const int x = right_first ? W - 1 - column : column;
+            const int y = top_first ? row : H - 1 - row;
+            EXPECT_EQ(byte(pixels + row * W + column), 1 + x + W * y)
+                << "stored row " << row << ", column " << column;
+        }
+
+    PALETTE palette;
+    get_palette(palette);
+    ASSERT_EQ(save_bitmap(dir.file("library.tga").c_str(), picture, palette), 0);
+    EXPECT_EQ(tga, dir.read("library.tga"));
+    destroy_bitmap(picture);
+}
