@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "core/replay_file.h"
-#include "harness.h"
+#include "game_test.h"
 
 using namespace e2e;
 
@@ -16,22 +16,13 @@ namespace {
 constexpr const char *SEED = "6";
 constexpr int END_TICK_GUESS = 2571;
 
-int count(BITMAP *b, int colour, int x0, int y0, int x1, int y1)
-{
-    int n = 0;
-    for (int y = y0; y < y1; y++)
-        for (int x = x0; x < x1; x++)
-            n += getpixel(b, x, y) == colour;
-    return n;
-}
-
 // The overlay's progress bar of a battle played back: its outline runs in colour 3 across the
 // top of the view from x 3 to 250. The share of it filled (colour 5), or -1 without a bar.
 double progress(BITMAP *b)
 {
     for (int y = 4; y < 30; y++)
-        if (count(b, 3, 3, y, 250, y + 1) >= 240)
-            return (count(b, 5, 4, y + 1, 250, y + 2) + 1) / 247.0;
+        if (count_colour(b, 3, 3, y, 250, y + 1) >= 240)
+            return (count_colour(b, 5, 4, y + 1, 250, y + 2) + 1) / 247.0;
     return -1;
 }
 
@@ -39,15 +30,16 @@ double progress(BITMAP *b)
 // and 142 of 320x200, and the battle's head-up panel below.
 bool shows_end_box(BITMAP *b)
 {
-    return count(b, 0, 53, 58, 267, 59) > 200 && count(b, 0, 53, 142, 267, 143) > 200 &&
-           count(b, 2, 0, 180, 320, 200) > 1500;
+    return count_colour(b, 0, 53, 58, 267, 59) > 200 &&
+           count_colour(b, 0, 53, 142, 267, 143) > 200 &&
+           count_colour(b, 2, 0, 180, 320, 200) > 1500;
 }
 
 // The figures' box under it holds three lines of text (colour 5 on colour 3), the third the
 // end box's keys, down to row 178.
 int figure_text(BITMAP *b, int y0, int y1)
 {
-    return count(b, 5, 60, y0, 260, y1);
+    return count_colour(b, 5, 60, y0, 260, y1);
 }
 
 using clock_type = std::chrono::steady_clock;
@@ -57,26 +49,7 @@ double seconds_since(clock_type::time_point t)
     return std::chrono::duration<double>(clock_type::now() - t).count();
 }
 
-struct EndWatch : ::testing::Test {
-    xvfb x;
-    std::unique_ptr<game> g;
-
-    void start(const options &o)
-    {
-        ASSERT_TRUE(x.ok());
-        g = std::make_unique<game>(x, o);
-        ASSERT_TRUE(g->wait_window()) << g->stderr_text();
-        std::this_thread::sleep_for(2000ms);
-        g->key("space");  // past the title card
-        std::this_thread::sleep_for(900ms);
-    }
-    BITMAP *shot(const std::string &png)
-    {
-        BITMAP *b = g->screenshot();
-        if (b)
-            g->keep_png(g->last_shot, png);
-        return b;
-    }
+struct EndWatch : game_test {
     // Takes screenshots until `wanted` holds for one (kept as `png`), at most `limit` long.
     BITMAP *shot_when(const std::function<bool(BITMAP *)> &wanted, std::chrono::seconds limit,
                       const std::string &png)
@@ -102,7 +75,7 @@ TEST_F(EndWatch, WPlaysTheLastSecondsAtHalfSpeedThenTheEndBoxIsBack)
 {
     options o;
     o.args = {"--seed", SEED};
-    start(o);
+    start_past_title(o);
     g->key("Return");  // New Game; nothing held from here on
     BITMAP *end = shot_when(shows_end_box, 60s, "end-watch-01-end-box.png");
     ASSERT_NE(end, nullptr) << "the battle never ended";
@@ -234,7 +207,7 @@ TEST_F(EndWatch, SInTheReplaysListSortsByTimeThenKillsAndASlowedBattleShowsItsSp
         write_battle(dir / "replays/2026-12-15_10-00-00.kreplay", base, 1765792800, 499, 9, 100);
         write_battle(dir / "replays/2026-12-14_10-00-00.kreplay", base, 1765706400, 4999, 1, 70);
     };
-    start(o);
+    start_past_title(o);
     for (int i = 0; i < 3; i++) {
         g->key("Down");  // Continue Game is a label: Options, About, Replays
         std::this_thread::sleep_for(150ms);

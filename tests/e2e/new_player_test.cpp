@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "harness.h"
+#include "game_test.h"
 
 using namespace e2e;
 
@@ -69,39 +69,13 @@ bool shows(BITMAP *b, const glyphs &g, int x0, int y0, int x1, int y1)
     return false;
 }
 
-struct NewPlayer : ::testing::Test {
-    xvfb x;
-    std::unique_ptr<game> g;
-
-    void start(const options &o = {})
-    {
-        ASSERT_TRUE(x.ok());
-        g = std::make_unique<game>(x, o);
-        ASSERT_TRUE(g->wait_window()) << g->stderr_text();
-        std::this_thread::sleep_for(2000ms);
-        g->key("space");  // past the title card
-        std::this_thread::sleep_for(900ms);
-    }
-    void press(const std::string &key, std::chrono::milliseconds settle = 150ms)
-    {
-        g->key(key);
-        std::this_thread::sleep_for(settle);
-    }
-    void enter(const std::string &key) { press(key, 800ms); }
-    BITMAP *shot(const std::string &png, PALETTE pal = nullptr)
-    {
-        BITMAP *b = g->screenshot(pal);
-        if (b)
-            g->keep_png(g->last_shot, png);
-        return b;
-    }
-};
+struct NewPlayer : game_test {};
 
 }  // namespace
 
 TEST_F(NewPlayer, CardNamesTheReboundKeyAndEscapeEnterResumes)
 {
-    start();
+    start_past_title();
     enter("Down Return");  // Options (Continue Game is a label before any game)
     press("Down");
     press("Down");
@@ -178,7 +152,7 @@ TEST_F(NewPlayer, ContrastZeroLeavesTheSettingsScreenReadable)
 {
     options o;
     o.config = "[GFX]\ncontrast = 0\n";
-    start(o);
+    start_past_title(o);
     enter("Down Return");  // Options
     enter("Return");       // Graphics
     PALETTE pal;

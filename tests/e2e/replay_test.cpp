@@ -7,22 +7,13 @@
 
 #include "core/crc32.h"
 #include "core/replay_file.h"
-#include "harness.h"
+#include "game_test.h"
 
 using namespace e2e;
 
 namespace {
 
 constexpr int PANEL_TOP = 168;  // the battle's head-up panel fills the rows below
-
-int count(BITMAP *b, int colour, int x0, int y0, int x1, int y1)
-{
-    int n = 0;
-    for (int y = y0; y < y1; y++)
-        for (int x = x0; x < x1; x++)
-            n += getpixel(b, x, y) == colour;
-    return n;
-}
 
 // A message box in the middle: a long outline row in colour 0 with the box's fill below.
 bool has_message_box(BITMAP *b)
@@ -43,9 +34,9 @@ bool has_message_box(BITMAP *b)
 int progress_filled(BITMAP *b)
 {
     for (int y = 4; y < 30; y++) {
-        if (count(b, 3, 3, y, 250, y + 1) < 240)
+        if (count_colour(b, 3, 3, y, 250, y + 1) < 240)
             continue;
-        return count(b, 5, 4, y + 1, 250, y + 2);
+        return count_colour(b, 5, 4, y + 1, 250, y + 2);
     }
     return -1;
 }
@@ -58,42 +49,7 @@ std::string slurp(const fs::path &p)
     return s.str();
 }
 
-// The player's own recordings in the replays directory (last.kreplay aside).
-std::vector<fs::path> recordings(const fs::path &dir)
-{
-    std::vector<fs::path> found;
-    if (fs::is_directory(dir / "replays"))
-        for (const auto &e : fs::directory_iterator(dir / "replays"))
-            if (e.path().extension() == ".kreplay" && e.path().filename() != "last.kreplay")
-                found.push_back(e.path());
-    return found;
-}
-
-struct ReplayGame : ::testing::Test {
-    xvfb x;
-    std::unique_ptr<game> g;
-
-    void start(const options &o = {})
-    {
-        ASSERT_TRUE(x.ok());
-        g = std::make_unique<game>(x, o);
-        ASSERT_TRUE(g->wait_window()) << "exit status " << g->wait_exit(0ms) << "\n"
-                                      << g->stderr_text();
-    }
-    void press(const std::string &key, std::chrono::milliseconds settle = 150ms)
-    {
-        g->key(key);
-        std::this_thread::sleep_for(settle);
-    }
-    void enter(const std::string &key) { press(key, 800ms); }
-    BITMAP *shot(const std::string &png)
-    {
-        BITMAP *b = g->screenshot();
-        if (b)
-            g->keep_png(g->last_shot, png);
-        return b;
-    }
-};
+struct ReplayGame : game_test {};
 
 }  // namespace
 
@@ -108,7 +64,7 @@ TEST_F(ReplayGame, ABattleLeftIsWatchedFromTheListAndVerified)
     g->hold("Control_R", 700ms);
     g->key_up("Up");
     enter("Escape");  // the battle waits; its recording is saved
-    const auto files = recordings(g->dir);
+    const auto files = replay_copies(g->dir);
     ASSERT_EQ(files.size(), 1u) << "the battle's own copy";
     EXPECT_TRUE(g->has("replays/last.kreplay"));
 
@@ -118,7 +74,7 @@ TEST_F(ReplayGame, ABattleLeftIsWatchedFromTheListAndVerified)
     {
         BITMAP *b = shot("replay-01-list.png");
         ASSERT_NE(b, nullptr);
-        EXPECT_GT(count(b, 5, 0, 38, 320, 50), 40) << "the battle's row, selected";
+        EXPECT_GT(count_colour(b, 5, 0, 38, 320, 50), 40) << "the battle's row, selected";
         EXPECT_FALSE(has_message_box(b));
         destroy_bitmap(b);
     }
@@ -129,11 +85,11 @@ TEST_F(ReplayGame, ABattleLeftIsWatchedFromTheListAndVerified)
     {
         BITMAP *b = shot("replay-02-watch-1x.png");
         ASSERT_NE(b, nullptr);
-        EXPECT_GT(count(b, 2, 0, PANEL_TOP, 320, 200), 2000) << "the head-up panel";
-        EXPECT_GT(count(b, 2, 254, 2, 318, 66), 50) << "the minimap's floor";
+        EXPECT_GT(count_colour(b, 2, 0, PANEL_TOP, 320, 200), 2000) << "the head-up panel";
+        EXPECT_GT(count_colour(b, 2, 254, 2, 318, 66), 50) << "the minimap's floor";
         filled_at_1x = progress_filled(b);
         EXPECT_GE(filled_at_1x, 0) << "the overlay's progress bar";
-        EXPECT_GT(count(b, 5, 3, 3, 120, 12), 30) << "the clock and the speed";
+        EXPECT_GT(count_colour(b, 5, 3, 3, 120, 12), 30) << "the clock and the speed";
         destroy_bitmap(b);
     }
     for (int i = 0; i < 4; i++)
@@ -142,7 +98,7 @@ TEST_F(ReplayGame, ABattleLeftIsWatchedFromTheListAndVerified)
     {
         BITMAP *b = shot("replay-03-watch-16x.png");
         ASSERT_NE(b, nullptr);
-        EXPECT_GT(count(b, 2, 0, PANEL_TOP, 320, 200), 2000);
+        EXPECT_GT(count_colour(b, 2, 0, PANEL_TOP, 320, 200), 2000);
         EXPECT_GT(progress_filled(b), filled_at_1x) << "16x runs ahead";
         destroy_bitmap(b);
     }
@@ -152,7 +108,7 @@ TEST_F(ReplayGame, ABattleLeftIsWatchedFromTheListAndVerified)
     {
         BITMAP *b = shot("replay-04-continued.png");
         ASSERT_NE(b, nullptr);
-        EXPECT_GT(count(b, 2, 0, PANEL_TOP, 320, 200), 2000) << "the battle continued";
+        EXPECT_GT(count_colour(b, 2, 0, PANEL_TOP, 320, 200), 2000) << "the battle continued";
         destroy_bitmap(b);
     }
     enter("Escape");
@@ -244,12 +200,12 @@ TEST_F(ReplayGame, HostileFilesFromTheCommandLineShowTheirMessageAndLeadToTheMen
         BITMAP *b = shot(std::string("replay-hostile-play-") + h.name + ".png");
         ASSERT_NE(b, nullptr);
         EXPECT_TRUE(has_message_box(b)) << "the file's message";
-        EXPECT_LT(count(b, 2, 0, PANEL_TOP, 320, 200), 1500) << "no battle behind it";
+        EXPECT_LT(count_colour(b, 2, 0, PANEL_TOP, 320, 200), 1500) << "no battle behind it";
         destroy_bitmap(b);
         enter("Return");  // the box goes, the main menu comes
         b = shot(std::string("replay-hostile-play-menu-") + h.name + ".png");
         ASSERT_NE(b, nullptr);
-        EXPECT_GT(count(b, 2, 100, 100, 220, 140), 1000) << "the main menu's box";
+        EXPECT_GT(count_colour(b, 2, 100, 100, 220, 140), 1000) << "the main menu's box";
         destroy_bitmap(b);
         g->key("Escape");
         EXPECT_EQ(g->wait_exit(), 0) << g->stderr_text();
@@ -280,7 +236,7 @@ TEST_F(ReplayGame, HostileFilesInTheListShowTheirMessageWhenChosen)
         ASSERT_NE(b, nullptr);
         EXPECT_TRUE(has_message_box(b));
         // The list's own box reaches into the panel's rows; the panel's last rows are its own.
-        EXPECT_LT(count(b, 2, 0, 190, 320, 200), 400) << "no battle behind it";
+        EXPECT_LT(count_colour(b, 2, 0, 190, 320, 200), 400) << "no battle behind it";
         destroy_bitmap(b);
         enter("Return");  // the box goes: the list again
         b = g->screenshot();

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/replay_file.h"
-#include "harness.h"
+#include "game_test.h"
 
 using namespace e2e;
 
@@ -17,29 +17,6 @@ constexpr int32_t QUICK_LOSS_END_TICK = 1441;
 // Holding nothing, the player of this battle lives for more than a minute.
 constexpr const char *LONG_LIFE_SEED = "12";
 
-int count(BITMAP *b, int colour, int x0, int y0, int x1, int y1)
-{
-    int n = 0;
-    for (int y = y0; y < y1; y++)
-        for (int x = x0; x < x1; x++)
-            n += getpixel(b, x, y) == colour;
-    return n;
-}
-
-// The player's own copies in the replays directory (last and paused aside).
-std::vector<fs::path> copies(const fs::path &dir)
-{
-    std::vector<fs::path> found;
-    if (fs::is_directory(dir / "replays"))
-        for (const auto &e : fs::directory_iterator(dir / "replays")) {
-            const std::string name = e.path().filename().string();
-            if (e.path().extension() == ".kreplay" && name != "last.kreplay" &&
-                name != "paused.kreplay")
-                found.push_back(e.path());
-        }
-    return found;
-}
-
 replay read(const fs::path &p)
 {
     replay r;
@@ -48,30 +25,7 @@ replay read(const fs::path &p)
     return r;
 }
 
-struct TryAgain : ::testing::Test {
-    xvfb x;
-    std::unique_ptr<game> g;
-
-    void start(const options &o = {})
-    {
-        ASSERT_TRUE(x.ok());
-        g = std::make_unique<game>(x, o);
-        ASSERT_TRUE(g->wait_window()) << "exit status " << g->wait_exit(0ms) << "\n"
-                                      << g->stderr_text();
-    }
-    void press(const std::string &key, std::chrono::milliseconds settle = 150ms)
-    {
-        g->key(key);
-        std::this_thread::sleep_for(settle);
-    }
-    void enter(const std::string &key) { press(key, 800ms); }
-    BITMAP *shot(const std::string &png)
-    {
-        BITMAP *b = g->screenshot();
-        if (b)
-            g->keep_png(g->last_shot, png);
-        return b;
-    }
+struct TryAgain : game_test {
     // The game's own --verify and --info on a file of its directory.
     std::string command(const std::string &option, const fs::path &file)
     {
@@ -98,13 +52,13 @@ TEST_F(TryAgain, TOnTheEndBoxTakesTheBattleOverTenSecondsBeforeItsEnd)
     std::this_thread::sleep_for(1500ms);
     BITMAP *b = shot("try-again-02-taken-over.png");
     ASSERT_NE(b, nullptr);
-    EXPECT_GT(count(b, 2, 0, PANEL_TOP, 320, 200), 2000) << "the battle's head-up panel";
+    EXPECT_GT(count_colour(b, 2, 0, PANEL_TOP, 320, 200), 2000) << "the battle's head-up panel";
     destroy_bitmap(b);
     enter("Escape");  // the try waits: its recording is saved
     g->key("Escape");
     EXPECT_EQ(g->wait_exit(), 0) << g->stderr_text();
 
-    const auto files = copies(g->dir);
+    const auto files = replay_copies(g->dir);
     ASSERT_EQ(files.size(), 2u) << "the battle as it ended and the try";
     int straight = 0, tries = 0;
     for (const fs::path &f : files) {
@@ -165,7 +119,7 @@ TEST_F(TryAgain, ABattlePausedWhenTheGameEndsIsResumedAtTheNextStart)
     std::this_thread::sleep_for(1000ms);
     BITMAP *b = shot("try-again-03-resumed.png");
     ASSERT_NE(b, nullptr);
-    EXPECT_GT(count(b, 2, 0, PANEL_TOP, 320, 200), 2000) << "the battle's head-up panel";
+    EXPECT_GT(count_colour(b, 2, 0, PANEL_TOP, 320, 200), 2000) << "the battle's head-up panel";
     destroy_bitmap(b);
     EXPECT_FALSE(g->has("replays/paused.kreplay")) << "resumed once";
     enter("Escape");
@@ -184,7 +138,7 @@ TEST_F(TryAgain, ABattlePausedWhenTheGameEndsIsResumedAtTheNextStart)
     EXPECT_NE(verify.find("ok: " + std::to_string(whole.header.tick_count) + " ticks"),
               std::string::npos)
         << verify;
-    const auto files = copies(g->dir);
+    const auto files = replay_copies(g->dir);
     ASSERT_EQ(files.size(), 1u) << "the battle's own copy goes on";
     EXPECT_EQ(read(files[0]).header.tick_count, whole.header.tick_count);
 }
