@@ -58,11 +58,17 @@ for run in $(seq "$RUNS"); do
         make -C "$clone" run >"$WORK/make$run.txt" 2>&1 &
     MAKE_PID=$!
     shot="$clone/build/SHOT0000.TGA"
-    # Bounded: ten minutes for the build and start.
-    for _ in $(seq 60000); do
+    # Bounded: ten minutes for the build and start. Until the game and both data files are
+    # built only file tests run (shell builtins): an xdotool started every few milliseconds
+    # through the whole build took processor time from the build it measures.
+    started=$SECONDS
+    while ((SECONDS - started < 600)); do
         [ -e "$shot" ] && break
         kill -0 "$MAKE_PID" 2>/dev/null || break
-        if xdotool search --name Kestrawn >/dev/null 2>&1; then
+        if ! [ -e "$clone/build/kestrawn" ] || ! [ -e "$clone/build/game.dat" ] ||
+            ! [ -e "$clone/build/music.it" ]; then
+            sleep 0.02
+        elif xdotool search --name Kestrawn >/dev/null 2>&1; then
             xdotool key F12 >/dev/null 2>&1
         else
             sleep 0.01

@@ -268,195 +268,194 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
     settings.game_speed = 100;
     clear_keybuf();
     keyboard_driver = saved_keyboard;
+}
 
-    TEST(TakeOver, GoesBackTenSecondsOfBattleFromTheEnd)
-    {
-        struct tick_case {
-            int32_t end_tick;
-            uint32_t rate;
-            int expected;
-        };
-        const tick_case cases[] = {
-            {REPLAY_NO_END_TICK, 100, -1},
-            {1500, 100, 500},
-            {1000, 100, 0},
-            {999, 100, 0},
-            {0, 100, 0},
-            {1000, 60, 400},
-        };
-        for (const tick_case &c : cases) {
-            replay_header h;
-            h.end_tick = c.end_tick;
-            h.logic_framerate = c.rate;
-            EXPECT_EQ(take_over_tick(h), c.expected) << c.end_tick << " at " << c.rate;
-        }
+TEST(TakeOver, GoesBackTenSecondsOfBattleFromTheEnd)
+{
+    struct tick_case {
+        int32_t end_tick;
+        uint32_t rate;
+        int expected;
+    };
+    const tick_case cases[] = {
+        {REPLAY_NO_END_TICK, 100, -1},
+        {1500, 100, 500},
+        {1000, 100, 0},
+        {999, 100, 0},
+        {0, 100, 0},
+        {1000, 60, 400},
+    };
+    for (const tick_case &c : cases) {
+        replay_header h;
+        h.end_tick = c.end_tick;
+        h.logic_framerate = c.rate;
+        EXPECT_EQ(take_over_tick(h), c.expected) << c.end_tick << " at " << c.rate;
     }
+}
 
-    // Two tries: each T on the end box puts back the world as it stood ten seconds before the
-    // end, the tries' recording verifies with the first tick taken over in its header, and every
-    // battle as it ended keeps its own copy, which verifies too.
-    TEST_F(Recording, AnEndedBattleIsTakenOverTenSecondsBeforeItsEnd)
-    {
-        give_next_battle_seed(TAKE_OVER_SEED);
-        new_game_init();
-        // The world after each tick, by tick: the straight battle, then what each try replaced.
-        std::vector<tick_record> history;
-        key[KEY_T] = 1;  // held from the battle into the end box: no press
-        int end = play_to_the_end(history);
-        ASSERT_GT(end, 2 * 10 * 100) << "a battle long enough for two tries";
-        EXPECT_EQ(current_world->figures.tick, static_cast<int>(history.size()))
-            << "not taken over";
+// Two tries: each T on the end box puts back the world as it stood ten seconds before the
+// end, the tries' recording verifies with the first tick taken over in its header, and every
+// battle as it ended keeps its own copy, which verifies too.
+TEST_F(Recording, AnEndedBattleIsTakenOverTenSecondsBeforeItsEnd)
+{
+    give_next_battle_seed(TAKE_OVER_SEED);
+    new_game_init();
+    // The world after each tick, by tick: the straight battle, then what each try replaced.
+    std::vector<tick_record> history;
+    key[KEY_T] = 1;  // held from the battle into the end box: no press
+    int end = play_to_the_end(history);
+    ASSERT_GT(end, 2 * 10 * 100) << "a battle long enough for two tries";
+    EXPECT_EQ(current_world->figures.tick, static_cast<int>(history.size())) << "not taken over";
+    key[KEY_T] = 0;
+    game_logic();
+    history.push_back({world_checksum(current_world), current_world->figures});
+    replay straight;
+    ASSERT_TRUE(battle_recording_of(current_world, straight));
+
+    int first_taken = -1;
+    for (int attempt = 0; attempt < 2; attempt++) {
+        SCOPED_TRACE(attempt);
+        ASSERT_EQ(game_running, 0) << "the end box is up";
+        const int taken = end - 10 * 100;
+        key[KEY_T] = 1;
+        EXPECT_EQ(game_logic(), STATE_NEW_GAME);
         key[KEY_T] = 0;
-        game_logic();
-        history.push_back({world_checksum(current_world), current_world->figures});
-        replay straight;
-        ASSERT_TRUE(battle_recording_of(current_world, straight));
+        ASSERT_EQ(game_running, 1);
+        ASSERT_EQ(current_world->game_over, GAME_RUNNING);
+        ASSERT_EQ(current_world->figures.tick, taken);
+        EXPECT_EQ(world_checksum(current_world), history[taken - 1].checksum);
+        EXPECT_EQ(std::memcmp(&current_world->figures, &history[taken - 1].figures,
+                              sizeof(battle_figures)),
+                  0)
+            << "the end figures count from the battle's start";
+        if (first_taken < 0 || taken < first_taken)
+            first_taken = taken;
+        history.resize(taken);
+        end = play_to_the_end(history);
+        ASSERT_GE(end, 0) << "the try ends too";
+    }
+    leave();
 
-        int first_taken = -1;
-        for (int attempt = 0; attempt < 2; attempt++) {
-            SCOPED_TRACE(attempt);
-            ASSERT_EQ(game_running, 0) << "the end box is up";
-            const int taken = end - 10 * 100;
-            key[KEY_T] = 1;
-            EXPECT_EQ(game_logic(), STATE_NEW_GAME);
-            key[KEY_T] = 0;
-            ASSERT_EQ(game_running, 1);
-            ASSERT_EQ(current_world->game_over, GAME_RUNNING);
-            ASSERT_EQ(current_world->figures.tick, taken);
-            EXPECT_EQ(world_checksum(current_world), history[taken - 1].checksum);
-            EXPECT_EQ(std::memcmp(&current_world->figures, &history[taken - 1].figures,
-                                  sizeof(battle_figures)),
-                      0)
-                << "the end figures count from the battle's start";
-            if (first_taken < 0 || taken < first_taken)
-                first_taken = taken;
-            history.resize(taken);
-            end = play_to_the_end(history);
-            ASSERT_GE(end, 0) << "the try ends too";
+    const replay tries = last_replay();
+    EXPECT_EQ(tries.header.taken_over_at, first_taken);
+    EXPECT_EQ(tries.header.tick_count, history.size() + 1);
+    EXPECT_EQ(tries.header.final_checksum, world_checksum(current_world));
+    EXPECT_TRUE(std::equal(straight.inputs.begin(), straight.inputs.begin() + first_taken,
+                           tries.inputs.begin()))
+        << "the straight battle's inputs up to the take-over";
+
+    const std::vector<replay_entry> copies = list_replays(replay_directory(config_path));
+    ASSERT_EQ(copies.size(), 3u) << "the straight battle and each try";
+    int straight_copies = 0;
+    for (const replay_entry &e : copies) {
+        SCOPED_TRACE(e.name);
+        replay r;
+        std::string message;
+        ASSERT_EQ(
+            read_replay_file((replay_directory(config_path) + "/" + e.name).c_str(), r, message),
+            replay_status::ok)
+            << message;
+        EXPECT_EQ(r.header.result, replay_result::lost);
+        if (r.header.taken_over_at == REPLAY_NOT_TAKEN_OVER) {
+            straight_copies++;
+            EXPECT_EQ(r.header.end_tick, straight.header.end_tick);
         }
-        leave();
-
-        const replay tries = last_replay();
-        EXPECT_EQ(tries.header.taken_over_at, first_taken);
-        EXPECT_EQ(tries.header.tick_count, history.size() + 1);
-        EXPECT_EQ(tries.header.final_checksum, world_checksum(current_world));
-        EXPECT_TRUE(std::equal(straight.inputs.begin(), straight.inputs.begin() + first_taken,
-                               tries.inputs.begin()))
-            << "the straight battle's inputs up to the take-over";
-
-        const std::vector<replay_entry> copies = list_replays(replay_directory(config_path));
-        ASSERT_EQ(copies.size(), 3u) << "the straight battle and each try";
-        int straight_copies = 0;
-        for (const replay_entry &e : copies) {
-            SCOPED_TRACE(e.name);
-            replay r;
-            std::string message;
-            ASSERT_EQ(read_replay_file((replay_directory(config_path) + "/" + e.name).c_str(), r,
-                                       message),
-                      replay_status::ok)
-                << message;
-            EXPECT_EQ(r.header.result, replay_result::lost);
-            if (r.header.taken_over_at == REPLAY_NOT_TAKEN_OVER) {
-                straight_copies++;
-                EXPECT_EQ(r.header.end_tick, straight.header.end_tick);
-            }
-            const replay_verdict v = verify_replay(r);
-            EXPECT_EQ(v.desync_tick, -1);
-            EXPECT_EQ(v.ticks, static_cast<int>(r.header.tick_count));
-        }
-        EXPECT_EQ(straight_copies, 1);
+        const replay_verdict v = verify_replay(r);
+        EXPECT_EQ(v.desync_tick, -1);
+        EXPECT_EQ(v.ticks, static_cast<int>(r.header.tick_count));
     }
+    EXPECT_EQ(straight_copies, 1);
+}
 
-    // The program ends with a battle paused and starts again: Continue Game rebuilds the battle
-    // as it was left, its recording goes on into the same copy, and it is resumed only once.
-    TEST_F(Recording, ABattlePausedWhenTheProgramEndsIsResumedOnce)
-    {
-        give_next_battle_seed(33);
-        new_game_init();
-        play(777);
-        leave();
-        const uint64_t at_pause = world_checksum(current_world);
-        const battle_figures figures_at_pause = current_world->figures;
-        keep_paused_battle();  // the program ends
-        world_free();          // and starts again
-        game_running = 0;
+// The program ends with a battle paused and starts again: Continue Game rebuilds the battle
+// as it was left, its recording goes on into the same copy, and it is resumed only once.
+TEST_F(Recording, ABattlePausedWhenTheProgramEndsIsResumedOnce)
+{
+    give_next_battle_seed(33);
+    new_game_init();
+    play(777);
+    leave();
+    const uint64_t at_pause = world_checksum(current_world);
+    const battle_figures figures_at_pause = current_world->figures;
+    keep_paused_battle();  // the program ends
+    world_free();          // and starts again
+    game_running = 0;
 
-        ASSERT_TRUE(paused_replay_waiting());
-        continue_game_init();
-        ASSERT_NE(current_world, nullptr);
-        EXPECT_EQ(game_running, 1);
-        EXPECT_EQ(world_checksum(current_world), at_pause);
-        EXPECT_EQ(std::memcmp(&current_world->figures, &figures_at_pause, sizeof(battle_figures)),
-                  0);
-        EXPECT_FALSE(std::filesystem::exists(paused_replay_path()));
-        EXPECT_FALSE(paused_replay_waiting());
-        play(250);
-        leave();
+    ASSERT_TRUE(paused_replay_waiting());
+    continue_game_init();
+    ASSERT_NE(current_world, nullptr);
+    EXPECT_EQ(game_running, 1);
+    EXPECT_EQ(world_checksum(current_world), at_pause);
+    EXPECT_EQ(std::memcmp(&current_world->figures, &figures_at_pause, sizeof(battle_figures)), 0);
+    EXPECT_FALSE(std::filesystem::exists(paused_replay_path()));
+    EXPECT_FALSE(paused_replay_waiting());
+    play(250);
+    leave();
 
-        const replay whole = last_replay();
-        EXPECT_EQ(whole.header.tick_count, 777u + 1 + 250 + 1);
-        EXPECT_EQ(whole.header.final_checksum, world_checksum(current_world));
-        EXPECT_EQ(verify_replay(whole).desync_tick, -1);
-        const std::vector<replay_entry> copies = list_replays(replay_directory(config_path));
-        ASSERT_EQ(copies.size(), 1u) << "the battle's own copy holds it whole";
-        EXPECT_EQ(copies[0].header.tick_count, whole.header.tick_count);
+    const replay whole = last_replay();
+    EXPECT_EQ(whole.header.tick_count, 777u + 1 + 250 + 1);
+    EXPECT_EQ(whole.header.final_checksum, world_checksum(current_world));
+    EXPECT_EQ(verify_replay(whole).desync_tick, -1);
+    const std::vector<replay_entry> copies = list_replays(replay_directory(config_path));
+    ASSERT_EQ(copies.size(), 1u) << "the battle's own copy holds it whole";
+    EXPECT_EQ(copies[0].header.tick_count, whole.header.tick_count);
 
-        world_free();  // nothing kept this time: Continue Game has nothing to resume
-        game_running = 0;
-        continue_game_init();
-        EXPECT_EQ(current_world, nullptr);
-        EXPECT_EQ(game_logic(), STATE_MAIN_MENU);
-        game_deinit();
-    }
+    world_free();  // nothing kept this time: Continue Game has nothing to resume
+    game_running = 0;
+    continue_game_init();
+    EXPECT_EQ(current_world, nullptr);
+    EXPECT_EQ(game_logic(), STATE_MAIN_MENU);
+    game_deinit();
+}
 
-    // Kept files that cannot be resumed are never offered or leave no battle, nor does one that
-    // another program resumed first; a New Game replaces a kept battle.
-    TEST_F(Recording, AKeptBattleThatCannotGoOnIsIgnoredAndNewGameReplacesOne)
-    {
-        give_next_battle_seed(34);
-        new_game_init();
-        play(150);
-        leave();
-        replay kept;
-        ASSERT_TRUE(battle_recording_of(current_world, kept));
-        world_free();
-        game_running = 0;
-        const std::string path = paused_replay_path();
+// Kept files that cannot be resumed are never offered or leave no battle, nor does one that
+// another program resumed first; a New Game replaces a kept battle.
+TEST_F(Recording, AKeptBattleThatCannotGoOnIsIgnoredAndNewGameReplacesOne)
+{
+    give_next_battle_seed(34);
+    new_game_init();
+    play(150);
+    leave();
+    replay kept;
+    ASSERT_TRUE(battle_recording_of(current_world, kept));
+    world_free();
+    game_running = 0;
+    const std::string path = paused_replay_path();
 
-        dir.write("replays/paused.kreplay", "[GFX]\nfullscreen = 0\n");
-        EXPECT_FALSE(paused_replay_waiting()) << "not a replay";
-        replay other_rate = kept;
-        other_rate.header.logic_framerate = 60;
-        ASSERT_EQ(write_replay_file(path.c_str(), other_rate), 0);
-        EXPECT_FALSE(paused_replay_waiting()) << "another tick rate";
+    dir.write("replays/paused.kreplay", "[GFX]\nfullscreen = 0\n");
+    EXPECT_FALSE(paused_replay_waiting()) << "not a replay";
+    replay other_rate = kept;
+    other_rate.header.logic_framerate = 60;
+    ASSERT_EQ(write_replay_file(path.c_str(), other_rate), 0);
+    EXPECT_FALSE(paused_replay_waiting()) << "another tick rate";
 
-        replay disagreeing = kept;
-        disagreeing.header.final_checksum ^= 1;
-        ASSERT_EQ(write_replay_file(path.c_str(), disagreeing), 0);
-        ASSERT_TRUE(paused_replay_waiting()) << "only playing it shows the difference";
-        continue_game_init();
-        EXPECT_EQ(current_world, nullptr);
-        EXPECT_EQ(game_running, 0);
-        EXPECT_FALSE(std::filesystem::exists(path)) << "tried once";
-        game_deinit();
+    replay disagreeing = kept;
+    disagreeing.header.final_checksum ^= 1;
+    ASSERT_EQ(write_replay_file(path.c_str(), disagreeing), 0);
+    ASSERT_TRUE(paused_replay_waiting()) << "only playing it shows the difference";
+    continue_game_init();
+    EXPECT_EQ(current_world, nullptr);
+    EXPECT_EQ(game_running, 0);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "tried once";
+    game_deinit();
 
-        ASSERT_EQ(write_replay_file(path.c_str(), kept), 0);
-        ASSERT_TRUE(paused_replay_waiting());
-        give_next_battle_seed(35);
-        new_game_init();
-        EXPECT_FALSE(std::filesystem::exists(path));
-        EXPECT_EQ(current_world->seed, 35u);
-        world_free();
-        game_running = 0;
+    ASSERT_EQ(write_replay_file(path.c_str(), kept), 0);
+    ASSERT_TRUE(paused_replay_waiting());
+    give_next_battle_seed(35);
+    new_game_init();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(current_world->seed, 35u);
+    world_free();
+    game_running = 0;
 
-        // Offered to two programs at once: the other one resumes it first.
-        kept.header.recorded_at++;  // another battle than the one replaced
-        ASSERT_EQ(write_replay_file(path.c_str(), kept), 0);
-        ASSERT_TRUE(paused_replay_waiting());
-        ASSERT_EQ(std::rename(path.c_str(), dir.file("replays/.paused-1.kreplay").c_str()), 0);
-        continue_game_init();
-        EXPECT_EQ(current_world, nullptr);
-        game_deinit();
-    }
+    // Offered to two programs at once: the other one resumes it first.
+    kept.header.recorded_at++;  // another battle than the one replaced
+    ASSERT_EQ(write_replay_file(path.c_str(), kept), 0);
+    ASSERT_TRUE(paused_replay_waiting());
+    ASSERT_EQ(std::rename(path.c_str(), dir.file("replays/.paused-1.kreplay").c_str()), 0);
+    continue_game_init();
+    EXPECT_EQ(current_world, nullptr);
+    game_deinit();
+}
 
 }  // namespace
