@@ -152,9 +152,15 @@ TEST(ColourDepth, TruecolourModesShowAndSaveWhatAnEightBitRunDoes)
         on_screen = screen_colours(x, g, std::string("depth-") + m.name + "-battle-screen.png");
         EXPECT_GT(on_screen[box_colour], 4 * 2000) << "the head-up slots are not on the X screen";
 
-        g.key("Escape");
+        g.key("Escape");  // back to the main menu
         std::this_thread::sleep_for(700ms);
-        g.key("Escape");
+        g.key("Escape");  // and out
+        // A key sent while the transition into the menu still runs can go unread; one more
+        // Escape then ends the game. A game that does not end at all still fails here.
+        for (int i = 0; i < 40 && g.running(); i++)
+            std::this_thread::sleep_for(100ms);
+        if (g.running())
+            g.key("Escape");
         EXPECT_EQ(g.wait_exit(), 0) << g.stderr_text();
         const std::string cfg = g.read("allegro.cfg");
         EXPECT_NE(cfg.find(m.saved_depth), std::string::npos) << cfg;
