@@ -30,6 +30,18 @@ struct game_test : ::testing::Test {
         g->key("space");
         std::this_thread::sleep_for(900ms);
     }
+    // From the title into a New Game: a walk forward, then on while firing, so that the battle
+    // has moved and shot.
+    void walk_and_fire_in_a_new_game()
+    {
+        enter("Return");  // the title
+        enter("Return");  // New Game
+        std::this_thread::sleep_for(1500ms);
+        g->hold("Up", 900ms);
+        g->key_down("Up");
+        g->hold("Control_R", 700ms);
+        g->key_up("Up");
+    }
     // One key, then time for the tick to read it.
     void press(const std::string &key, std::chrono::milliseconds settle = 150ms)
     {

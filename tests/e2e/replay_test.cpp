@@ -56,13 +56,7 @@ struct ReplayGame : game_test {};
 TEST_F(ReplayGame, ABattleLeftIsWatchedFromTheListAndVerified)
 {
     start();
-    enter("Return");  // the title
-    enter("Return");  // New Game
-    std::this_thread::sleep_for(1500ms);
-    g->hold("Up", 900ms);
-    g->key_down("Up");
-    g->hold("Control_R", 700ms);
-    g->key_up("Up");
+    walk_and_fire_in_a_new_game();
     enter("Escape");  // the battle waits; its recording is saved
     const auto files = replay_copies(g->dir);
     ASSERT_EQ(files.size(), 1u) << "the battle's own copy";

@@ -87,13 +87,7 @@ TEST_F(TryAgain, ABattlePausedWhenTheGameEndsIsResumedAtTheNextStart)
     options o;
     o.args = {"--seed", LONG_LIFE_SEED};
     start(o);
-    enter("Return");  // the title
-    enter("Return");  // New Game
-    std::this_thread::sleep_for(1500ms);
-    g->hold("Up", 900ms);
-    g->key_down("Up");
-    g->hold("Control_R", 700ms);
-    g->key_up("Up");
+    walk_and_fire_in_a_new_game();
     enter("Escape");   // the battle waits
     g->key("Escape");  // and the game ends from the main menu
     ASSERT_EQ(g->wait_exit(), 0) << g->stderr_text();
