@@ -4,12 +4,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
 
 #include "battle/battle_rebuild.h"
 #include "battle/battle_recording.h"
+#include "battle/keyframes.h"
+#include "core/long_work.h"
 #include "core/paths.h"
 #include "core/paused_replay.h"
 #include "core/replay_dir.h"
@@ -28,35 +31,92 @@ void keep_paused_battle()
                      paused_replay_path().c_str(), std::strerror(error));
 }
 
-bool resume_kept_battle(terrain_progress_fn progress, void *ctx)
+namespace {
+
+struct resume {
+    std::string claimed;  // the kept file, moved out of the way while it is rebuilt
+    replay r;
+    terrain_progress_fn progress = nullptr;
+    void *ctx = nullptr;
+    void (*then)() = nullptr;
+    battle_rebuild *rebuild = nullptr;
+    std::string why;  // why it cannot be resumed, once known
+};
+
+void refuse(const std::string &why)
+{
+    std::fprintf(stderr, "kestrawn: the paused battle in %s cannot be resumed: %s\n",
+                 paused_replay_path().c_str(), why.c_str());
+}
+
+bool resume_slice(resume &b, int ticks)
+{
+    if (!b.why.empty())
+        return true;
+    if (!b.rebuild) {
+        b.rebuild = battle_rebuild_begin(b.r, static_cast<int>(b.r.header.tick_count), nullptr,
+                                         b.progress, b.ctx, b.why);
+        return !b.rebuild;
+    }
+    return battle_rebuild_step(b.rebuild, ticks);
+}
+
+void resume_finish(resume &b, bool done)
+{
+    battle_rebuild *rebuild = b.rebuild;
+    b.rebuild = nullptr;
+    if (!done) {
+        // The program ends first: the battle stays kept for the next run.
+        battle_rebuild_drop(rebuild);
+        if (std::rename(b.claimed.c_str(), paused_replay_path().c_str()) != 0)
+            unlink(b.claimed.c_str());
+        return;
+    }
+    keyframe_series keys;
+    world *w = nullptr;
+    if (b.why.empty())
+        w = battle_rebuild_end(rebuild, &keys, b.why);
+    else
+        battle_rebuild_drop(rebuild);
+    unlink(b.claimed.c_str());
+    if (w) {
+        play_rebuilt_battle(w);
+        // The whole battle goes on into its own copy, found by what it held at the pause.
+        const std::string copy = find_battle_copy(replay_directory(config_path), b.r.header);
+        continue_battle_recording(w, replay_prefix(b.r, b.r.header.tick_count),
+                                  b.r.header.recorded_at, copy, keys);
+    } else {
+        refuse(b.why);
+    }
+    if (b.then)
+        b.then();
+}
+
+}  // namespace
+
+bool queue_resume_kept_battle(terrain_progress_fn progress, void *ctx, void (*then)())
 {
     if (game_running || !paused_replay_waiting())
         return false;
-    std::string path;
-    const int claim_error = claim_paused_replay(path);
+    auto b = std::make_shared<resume>();
+    const int claim_error = claim_paused_replay(b->claimed);
     settle_paused_replay();
     if (claim_error != 0) {
-        std::fprintf(stderr, "kestrawn: the paused battle in %s cannot be resumed: %s\n",
-                     paused_replay_path().c_str(),
-                     claim_error == ENOENT ? "another game resumed it first"
-                                           : std::strerror(claim_error));
+        refuse(claim_error == ENOENT ? "another game resumed it first"
+                                     : std::strerror(claim_error));
         return false;
     }
-    replay r;
-    std::string why;
-    world *w = nullptr;
-    if (read_replay_file(path.c_str(), r, why) == replay_status::ok &&
-        (why = paused_replay_refusal(r.header)).empty())
-        w = rebuild_recorded_battle(r, static_cast<int>(r.header.tick_count), progress, ctx, why);
-    unlink(path.c_str());
-    if (!w) {
-        std::fprintf(stderr, "kestrawn: the paused battle in %s cannot be resumed: %s\n",
-                     paused_replay_path().c_str(), why.c_str());
-        return false;
-    }
-    play_rebuilt_battle(w);
-    // The whole battle goes on into its own copy, found by what it held at the pause.
-    const std::string copy = find_battle_copy(replay_directory(config_path), r.header);
-    continue_battle_recording(w, replay_prefix(r, r.header.tick_count), r.header.recorded_at, copy);
+    if (read_replay_file(b->claimed.c_str(), b->r, b->why) == replay_status::ok)
+        b->why = paused_replay_refusal(b->r.header);
+    else if (b->why.empty())
+        b->why = "it cannot be read";
+    b->progress = progress;
+    b->ctx = ctx;
+    b->then = then;
+    long_work work;
+    work.slice = [b](int ticks) { return resume_slice(*b, ticks); };
+    work.progress = [b] { return b->rebuild ? battle_rebuild_progress(b->rebuild) : 0.0; };
+    work.finish = [b](bool done) { resume_finish(*b, done); };
+    queue_long_work(std::move(work));
     return true;
 }

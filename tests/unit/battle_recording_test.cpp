@@ -21,6 +21,7 @@
 #include "battle/paused_battle.h"
 #include "battle/replay_verify.h"
 #include "battle/world_setup.h"
+#include "core/long_work.h"
 #include "core/paths.h"
 #include "core/paused_replay.h"
 #include "core/replay_dir.h"
@@ -72,6 +73,20 @@ protected:
         battle_data_test::TearDown();
     }
 
+    // One tick of the battle screen and what the loop runs after it: the long work it queued.
+    static int logic()
+    {
+        const int next = game_logic();
+        finish_long_work();
+        return next;
+    }
+    // A screen's entry and the long work it queued, run before the screen shows.
+    static void enter(void (*init)())
+    {
+        init();
+        finish_long_work();
+    }
+
     // Inputs that change every few ticks.
     void next_inputs(int t)
     {
@@ -88,7 +103,7 @@ protected:
     {
         for (int t = 0; t < ticks; t++) {
             next_inputs(t);
-            ASSERT_NE(game_logic(), STATE_MAIN_MENU);
+            ASSERT_NE(logic(), STATE_MAIN_MENU);
         }
     }
 
@@ -105,7 +120,7 @@ protected:
         const int first = current_world->figures.tick;
         for (int t = 0; t < 100000 && (end < 0 || first + t <= end + 100); t++) {
             next_inputs(t);
-            EXPECT_NE(game_logic(), STATE_MAIN_MENU);
+            EXPECT_NE(logic(), STATE_MAIN_MENU);
             ticks.push_back({world_checksum(current_world), current_world->figures});
             if (end < 0 && current_world->game_over != GAME_RUNNING)
                 end = first + t;
@@ -116,7 +131,7 @@ protected:
     void leave()
     {
         key[KEY_ESC] = 1;
-        ASSERT_EQ(game_logic(), STATE_MAIN_MENU);
+        ASSERT_EQ(logic(), STATE_MAIN_MENU);
         key[KEY_ESC] = 0;
         game_deinit();
     }
@@ -145,7 +160,7 @@ TEST_F(Recording, APausedBattleWithMenusBetweenPlaysBackToTheWorldLeft)
         // The menus draw from the C library's stream while the battle waits.
         for (int i = 0; i < 50; i++)
             (void)std::rand();
-        continue_game_init();
+        enter(continue_game_init);
         play(420);
         leave();
 
@@ -212,17 +227,17 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
         int ticks = 0, end_tick = -1;
         for (; end_tick < 0 && ticks < 120 * 100; ticks++) {
             settings.game_speed = ticks < 200 ? 100 : (ticks < 300 ? 55 : 85);
-            ASSERT_EQ(game_logic(), STATE_NEW_GAME);
+            ASSERT_EQ(logic(), STATE_NEW_GAME);
             if (current_world->game_over != GAME_RUNNING)
                 end_tick = ticks;
         }
         ASSERT_GE(end_tick, 0) << "the battle never ended";
         for (int i = 0; i < c.waited; i++, ticks++)
-            ASSERT_EQ(game_logic(), STATE_NEW_GAME) << "W held over from the battle";
+            ASSERT_EQ(logic(), STATE_NEW_GAME) << "W held over from the battle";
         key[KEY_W] = 0;
-        ASSERT_EQ(game_logic(), STATE_NEW_GAME);
+        ASSERT_EQ(logic(), STATE_NEW_GAME);
         key[KEY_W] = 1;
-        ASSERT_EQ(game_logic(), STATE_WATCH_END);
+        ASSERT_EQ(logic(), STATE_WATCH_END);
         ticks += 2;
         key[KEY_W] = 0;
 
@@ -235,7 +250,7 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
         const uint64_t left_at = world_checksum(current_world);
         EXPECT_EQ(r.header.final_checksum, left_at);
 
-        watch.init();
+        enter(watch.init);
         game_deinit();  // the battle screen's exit comes after the watch's entry
         const int start = end_tick > 15 * 100 ? end_tick - 15 * 100 : 0;
         const int stop = std::min(end_tick + 1 + 2 * 100, ticks);
@@ -247,18 +262,18 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
         EXPECT_EQ(world_checksum(current_world), left_at) << "the battle waited untouched";
         EXPECT_EQ(game_running, 0);
 
-        continue_game_init();
-        ASSERT_EQ(game_logic(), STATE_CONTINUE_GAME);
+        enter(continue_game_init);
+        ASSERT_EQ(logic(), STATE_CONTINUE_GAME);
         key[KEY_W] = 1;
         key[KEY_ESC] = 1;
-        EXPECT_EQ(game_logic(), STATE_MAIN_MENU) << "Escape beats W";
+        EXPECT_EQ(logic(), STATE_MAIN_MENU) << "Escape beats W";
         key[KEY_ESC] = 0;
         key[KEY_W] = 0;
-        ASSERT_EQ(game_logic(), STATE_CONTINUE_GAME);
+        ASSERT_EQ(logic(), STATE_CONTINUE_GAME);
         key[KEY_W] = 1;
-        ASSERT_EQ(game_logic(), STATE_WATCH_END);
+        ASSERT_EQ(logic(), STATE_WATCH_END);
         key[KEY_W] = 0;
-        watch.init();
+        enter(watch.init);
         simulate_keypress(KEY_ESC << 8 | 27);
         EXPECT_EQ(watch.logic(), STATE_CONTINUE_GAME) << "Escape leaves the watch at once";
         watch.deinit();
@@ -307,7 +322,7 @@ TEST_F(Recording, AnEndedBattleIsTakenOverTenSecondsBeforeItsEnd)
     ASSERT_GT(end, 2 * 10 * 100) << "a battle long enough for two tries";
     EXPECT_EQ(current_world->figures.tick, static_cast<int>(history.size())) << "not taken over";
     key[KEY_T] = 0;
-    game_logic();
+    logic();
     history.push_back({world_checksum(current_world), current_world->figures});
     replay straight;
     ASSERT_TRUE(battle_recording_of(current_world, straight));
@@ -318,7 +333,7 @@ TEST_F(Recording, AnEndedBattleIsTakenOverTenSecondsBeforeItsEnd)
         ASSERT_EQ(game_running, 0) << "the end box is up";
         const int taken = end - 10 * 100;
         key[KEY_T] = 1;
-        EXPECT_EQ(game_logic(), STATE_NEW_GAME);
+        EXPECT_EQ(logic(), STATE_NEW_GAME);
         key[KEY_T] = 0;
         ASSERT_EQ(game_running, 1);
         ASSERT_EQ(current_world->game_over, GAME_RUNNING);
@@ -382,7 +397,7 @@ TEST_F(Recording, ABattlePausedWhenTheProgramEndsIsResumedOnce)
     game_running = 0;
 
     ASSERT_TRUE(paused_replay_waiting());
-    continue_game_init();
+    enter(continue_game_init);
     ASSERT_NE(current_world, nullptr);
     EXPECT_EQ(game_running, 1);
     EXPECT_EQ(world_checksum(current_world), at_pause);
@@ -402,9 +417,9 @@ TEST_F(Recording, ABattlePausedWhenTheProgramEndsIsResumedOnce)
 
     world_free();  // nothing kept this time: Continue Game has nothing to resume
     game_running = 0;
-    continue_game_init();
+    enter(continue_game_init);
     EXPECT_EQ(current_world, nullptr);
-    EXPECT_EQ(game_logic(), STATE_MAIN_MENU);
+    EXPECT_EQ(logic(), STATE_MAIN_MENU);
     game_deinit();
 }
 
@@ -433,7 +448,7 @@ TEST_F(Recording, AKeptBattleThatCannotGoOnIsIgnoredAndNewGameReplacesOne)
     disagreeing.header.final_checksum ^= 1;
     ASSERT_EQ(write_replay_file(path.c_str(), disagreeing), 0);
     ASSERT_TRUE(paused_replay_waiting()) << "only playing it shows the difference";
-    continue_game_init();
+    enter(continue_game_init);
     EXPECT_EQ(current_world, nullptr);
     EXPECT_EQ(game_running, 0);
     EXPECT_FALSE(std::filesystem::exists(path)) << "tried once";
@@ -453,7 +468,7 @@ TEST_F(Recording, AKeptBattleThatCannotGoOnIsIgnoredAndNewGameReplacesOne)
     ASSERT_EQ(write_replay_file(path.c_str(), kept), 0);
     ASSERT_TRUE(paused_replay_waiting());
     ASSERT_EQ(std::rename(path.c_str(), dir.file("replays/.paused-1.kreplay").c_str()), 0);
-    continue_game_init();
+    enter(continue_game_init);
     EXPECT_EQ(current_world, nullptr);
     game_deinit();
 }
