@@ -14,6 +14,7 @@
 #include "core/angles.h"
 #include "core/data_objects.h"
 #include "core/paths.h"
+#include "core/printable_name.h"
 #include "core/replay_file.h"
 #include "core/replay_identity.h"
 #include "core/settings.h"
@@ -50,13 +51,13 @@ int verify_replay_command(const char *path, FILE *out, FILE *err)
     replay r;
     std::string message;
     if (read_replay_file(path, r, message) != replay_status::ok) {
-        std::fprintf(err, "kestrawn: %s: %s\n", path, message.c_str());
+        std::fprintf(err, "kestrawn: %s: %s\n", printable_name(path).c_str(), message.c_str());
         return 2;
     }
     warn_identity(r.header, err);
     const replay_verdict v = verify_replay(r);
     if (!v.created) {
-        std::fprintf(err, "kestrawn: %s: %s\n", path, v.why.c_str());
+        std::fprintf(err, "kestrawn: %s: %s\n", printable_name(path).c_str(), v.why.c_str());
         return 2;
     }
     if (v.desync_tick >= 0) {
@@ -76,7 +77,7 @@ int replay_info_command(const char *path, FILE *out, FILE *err)
     std::string message;
     const replay_status status = read_replay_file(path, r, message);
     if (status != replay_status::ok && status != replay_status::other_rules) {
-        std::fprintf(err, "kestrawn: %s: %s\n", path, message.c_str());
+        std::fprintf(err, "kestrawn: %s: %s\n", printable_name(path).c_str(), message.c_str());
         return 2;
     }
     const replay_header &h = r.header;
