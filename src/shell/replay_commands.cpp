@@ -61,7 +61,11 @@ int verify_replay_command(const char *path, FILE *out, FILE *err)
         return 2;
     }
     if (v.desync_tick >= 0) {
-        std::fprintf(out, "out of sync at tick %d\n", v.desync_tick);
+        if (v.disagreement.empty())
+            std::fprintf(out, "out of sync at tick %d\n", v.desync_tick);
+        else
+            std::fprintf(out, "out of sync at tick %d: %s\n", v.desync_tick,
+                         v.disagreement.c_str());
         return 1;
     }
     const int rate = static_cast<int>(r.header.logic_framerate);
