@@ -15,6 +15,7 @@
 #include "core/long_work.h"
 #include "core/paths.h"
 #include "core/paused_replay.h"
+#include "core/printable_name.h"
 #include "core/replay_dir.h"
 #include "core/replay_file.h"
 #include "world/world.h"
@@ -26,9 +27,9 @@ void keep_paused_battle()
         return;
     std::string bytes;
     const int error = write_replay_bytes(r, bytes) ? keep_paused_replay(bytes) : EINVAL;
-    if (error != 0)
+    if (error != 0 && !note_read_only_replays(replay_directory(config_path)))
         std::fprintf(stderr, "kestrawn: the paused battle could not be kept in %s: %s\n",
-                     paused_replay_path().c_str(), std::strerror(error));
+                     printable_name(paused_replay_path()).c_str(), std::strerror(error));
 }
 
 namespace {
@@ -41,12 +42,13 @@ struct resume {
     void (*then)() = nullptr;
     battle_rebuild *rebuild = nullptr;
     std::string why;  // why it cannot be resumed, once known
+    bool read_only = false;  // read where it lies in a read-only directory, and left there
 };
 
 void refuse(const std::string &why)
 {
     std::fprintf(stderr, "kestrawn: the paused battle in %s cannot be resumed: %s\n",
-                 paused_replay_path().c_str(), why.c_str());
+                 printable_name(paused_replay_path()).c_str(), why.c_str());
 }
 
 bool resume_slice(resume &b, int ticks)
@@ -68,7 +70,7 @@ void resume_finish(resume &b, bool done)
     if (!done) {
         // The program ends first: the battle stays kept for the next run.
         battle_rebuild_drop(rebuild);
-        if (std::rename(b.claimed.c_str(), paused_replay_path().c_str()) != 0)
+        if (!b.read_only && std::rename(b.claimed.c_str(), paused_replay_path().c_str()) != 0)
             unlink(b.claimed.c_str());
         return;
     }
@@ -78,7 +80,8 @@ void resume_finish(resume &b, bool done)
         w = battle_rebuild_end(rebuild, &keys, b.why);
     else
         battle_rebuild_drop(rebuild);
-    unlink(b.claimed.c_str());
+    if (!b.read_only)
+        unlink(b.claimed.c_str());
     if (w) {
         play_rebuilt_battle(w);
         // The whole battle goes on into its own copy, found by what it held at the pause.
@@ -99,8 +102,15 @@ bool queue_resume_kept_battle(terrain_progress_fn progress, void *ctx, void (*th
     if (game_running || !paused_replay_waiting())
         return false;
     auto b = std::make_shared<resume>();
-    const int claim_error = claim_paused_replay(b->claimed);
+    int claim_error = claim_paused_replay(b->claimed);
     settle_paused_replay();
+    // A read-only directory is left as it is: the kept file is read where it lies, and stays.
+    b->read_only =
+        claim_error == EACCES && note_read_only_replays(replay_directory(config_path));
+    if (b->read_only) {
+        b->claimed = paused_replay_path();
+        claim_error = 0;
+    }
     if (claim_error != 0) {
         refuse(claim_error == ENOENT ? "another game resumed it first"
                                      : std::strerror(claim_error));
