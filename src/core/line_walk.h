@@ -7,8 +7,7 @@
 // Calls visit(x, y) for every point from (x1, y1) to (x2, y2), both ends included, stepping
 // one pixel along the longer axis each time (the x axis when both are as long) and along the
 // other when the error term is not negative. Stops at the first visit that returns false.
-template <class Visit>
-void walk_line(int x1, int y1, int x2, int y2, Visit visit)
+template <class Visit> void walk_line(int x1, int y1, int x2, int y2, Visit visit)
 {
     const int dx = x2 - x1, dy = y2 - y1;
     const bool x_major = std::abs(dx) >= std::abs(dy);

@@ -15,7 +15,10 @@ using points = std::vector<std::pair<int, int>>;
 
 points *drawn;
 
-void record_point(BITMAP *, int x, int y, int) { drawn->emplace_back(x, y); }
+void record_point(BITMAP *, int x, int y, int)
+{
+    drawn->emplace_back(x, y);
+}
 
 points library_line(int x1, int y1, int x2, int y2)
 {
