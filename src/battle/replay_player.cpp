@@ -173,7 +173,7 @@ replay_player *replay_player_create(const replay &r, terrain_progress_fn progres
     }
     p->rec = r;
     rate_of rate(r.header.logic_framerate);
-    p->w = battle_world_create(r.header.seed, progress, ctx);
+    p->w = battle_world_create(r.header.seed, static_cast<int>(r.header.opponents), progress, ctx);
     if (!p->w) {
         delete p;
         if (why)
