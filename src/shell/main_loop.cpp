@@ -183,6 +183,7 @@ void main_loop()
 {
     state *first = state_at(current_state);
     first->init();
+    run_long_work();
     active_transition = transition_create(nullptr, first, TRANSITION_SECONDS);
     previous_state = -1;
     logic_ticks = 0;
