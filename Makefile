@@ -12,9 +12,10 @@ SOAK_TICKS ?= 360000
 # make install / uninstall: where the game goes; DESTDIR is put in front of it.
 PREFIX ?= $(HOME)/.local
 DESTDIR ?=
-# What a player needs: the game and its two data files, and for an install its icons.
-GAME_TARGETS = kestrawn game_dat music_it
-INSTALL_TARGETS = $(GAME_TARGETS) kestrawn_icons
+# What a player needs, each one target so that one build runs all its parts side by side:
+# the game and its two data files; for an install also the attract battle and the icons.
+GAME_TARGET = kestrawn_game
+INSTALL_TARGET = kestrawn_install_files
 
 # Mutated copies of each of music.it and game.dat, and modules built from valid parts;
 # failing cases are kept in fuzz-failures/.
@@ -37,21 +38,22 @@ test-deps:
 # player's machine needs no test packages.
 configure-game: deps
 	@[ -f $(BUILD)/CMakeCache.txt ] || \
-		cmake -S . -B $(BUILD) -DKESTRAWN_TESTS=OFF -DKESTRAWN_BENCH=OFF -DKESTRAWN_DEBUG_INFO=OFF $(CMAKE_FLAGS) >/dev/null
+		cmake -S . -B $(BUILD) -DKESTRAWN_TESTS=OFF -DKESTRAWN_BENCH=OFF -DKESTRAWN_DEBUG_INFO=OFF \
+			-DCMAKE_INSTALL_PREFIX="$(PREFIX)" $(CMAKE_FLAGS) >/dev/null
 
 game: configure-game
-	@cmake --build $(BUILD) -j$(JOBS) --target $(GAME_TARGETS)
+	@cmake --build $(BUILD) -j$(JOBS) --target $(GAME_TARGET)
 
 build: test-deps
 	@cmake -S . -B $(BUILD) -DKESTRAWN_TESTS=ON -DKESTRAWN_BENCH=ON -DKESTRAWN_DEBUG_INFO=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS)
 
 install: configure-game
-	@cmake --build $(BUILD) -j$(JOBS) --target $(INSTALL_TARGETS)
+	@cmake --build $(BUILD) -j$(JOBS) --target $(INSTALL_TARGET)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 uninstall:
-	DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -P dist/uninstall.cmake
+	DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -DBUILD="$(BUILD)" -P dist/uninstall.cmake
 
 run: game
 	@if [ -z "$$DISPLAY" ]; then \
@@ -61,7 +63,7 @@ run: game
 	cd $(BUILD) && "$(CURDIR)/dist/run-game.sh"
 
 test: build sanitize-build
-	cd $(BUILD) && ctest --output-on-failure
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -R '^unit$$'
 
 sanitize-build: test-deps

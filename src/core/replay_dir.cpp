@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "core/file_replace.h"
+#include "core/paths.h"
 
 namespace {
 
@@ -126,6 +127,8 @@ int make_directory(const std::string &dir)
 
 std::string replay_directory(const char *settings_path)
 {
+    if (replays_path[0])  // an installed game keeps them apart from its settings
+        return replays_path;
     const std::string path(settings_path);
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos)
