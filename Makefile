@@ -23,7 +23,7 @@ FUZZ_CASES ?= 20000
 FUZZ_MODULES ?= 20000
 FUZZ_SEED ?= 1
 
-.PHONY: all deps test-deps configure-game game build run install uninstall test \
+.PHONY: all deps test-deps deb-deps deb configure-game game build run install uninstall test \
 	sanitize-build sanitize-test bench survival speed-trial demo format soak leaks fuzz clean
 
 all: build
@@ -33,6 +33,23 @@ deps:
 
 test-deps:
 	@scripts/install-deps --test
+
+deb-deps:
+	@scripts/install-deps --deb
+
+# Binary Debian packages from debian/, built from a copy of the files git tracks (a clean
+# tree each time, so two builds give the same bytes); the packages and lintian's report
+# are left in DEB_DIR.
+DEB_DIR ?= build-deb
+DEB_VERSION = $(shell dpkg-parsechangelog -l debian/changelog -S Version 2>/dev/null)
+deb: deb-deps
+	rm -rf $(DEB_DIR) && mkdir -p $(DEB_DIR)/kestrawn-$(DEB_VERSION)
+	git ls-files -z | tar --null -T - -cf - | tar -C $(DEB_DIR)/kestrawn-$(DEB_VERSION) -xf -
+	cd $(DEB_DIR)/kestrawn-$(DEB_VERSION) && dpkg-buildpackage -us -uc -b
+	rm -rf $(DEB_DIR)/kestrawn-$(DEB_VERSION)
+	lintian -EvIL +pedantic --tag-display-limit 0 $(DEB_DIR)/*.changes | tee $(DEB_DIR)/lintian.txt
+	@! grep -q '^[EW]:' $(DEB_DIR)/lintian.txt
+	@ls $(DEB_DIR)
 
 # A tree configured by `make build` keeps its tests; a new one starts without them, so a
 # player's machine needs no test packages.
@@ -122,4 +139,4 @@ format:
 	clang-format -i $$(find src tests bench tools -type f \( -name '*.cpp' -o -name '*.h' \))
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(DEB_DIR)
