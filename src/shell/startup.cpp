@@ -18,7 +18,9 @@
 #include "battle/world_setup.h"
 #include "core/angles.h"
 #include "core/paths.h"
+#include "core/paused_replay.h"
 #include "core/regular_file.h"
+#include "core/replay_dir.h"
 #include "core/settings.h"
 #include "core/settings_draft.h"
 #include "display/game_data.h"
@@ -27,6 +29,7 @@
 #include "display/transition.h"
 #include "input/controller.h"
 #include "input/gamepad_controller.h"
+#include "input/key_events.h"
 #include "input/keyboard_controller.h"
 #include "menu/ticker.h"
 #include "shell/end_signals.h"
@@ -115,6 +118,9 @@ int startup()
         place_player_files();
 
     load_settings(config_path);
+    // What a program that ended in the middle of a resume or a save left in the replays.
+    undo_stale_paused_claims();
+    finish_staged_replays(replay_directory(config_path));
     set_window_title(WINDOW_TITLE);
     LOCK_FUNCTION(close_button_pressed);
     set_close_button_callback(close_button_pressed);
@@ -136,6 +142,9 @@ int startup()
         allegro_message("Error installing keyboard: %s\n", error_text(ERROR_LIBRARY));
         return ERROR_LIBRARY;
     }
+    // Every key event is queued as it comes; F12 is the shell's, for screenshots.
+    key_events_install();
+    key_events_own(KEY_F12);
     install_joystick(JOY_TYPE_AUTODETECT);
 
     install_timer();
