@@ -6,13 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/opponent_count.h"
+
 #ifndef KESTRAWN_VERSION
 #define KESTRAWN_VERSION "unknown"
 #endif
 
 namespace {
 
-// Decimal digits only: strtoul would take a sign, blanks and wrap negative numbers.
+// Decimal digits only (a seed, a count): strtoul would take a sign, blanks and wrap negative
+// numbers.
 bool parse_seed(const char *text, unsigned *out)
 {
     if (!text || !*text)
@@ -40,6 +43,7 @@ int parse_command_line(int argc, const char *const *argv, command_line *out)
         {"--play", ACTION_PLAY}, {"--verify", ACTION_VERIFY}, {"--info", ACTION_INFO}};
 
     out->has_seed = false;
+    out->opponents = 0;
     out->seed = 0;
     out->action = ACTION_GAME;
     out->replay_path = nullptr;
@@ -56,6 +60,16 @@ int parse_command_line(int argc, const char *const *argv, command_line *out)
             if (i + 1 >= argc || !parse_seed(argv[i + 1], &out->seed))
                 return COMMAND_LINE_BAD_SEED;
             out->has_seed = true;
+            i++;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--opponents") == 0) {
+            unsigned n = 0;
+            if (i + 1 >= argc || !parse_seed(argv[i + 1], &n) ||
+                n > static_cast<unsigned>(MAX_OPPONENTS) ||
+                opponent_count_index(static_cast<int>(n)) < 0)
+                return COMMAND_LINE_BAD_OPPONENTS;
+            out->opponents = static_cast<int>(n);
             i++;
             continue;
         }
@@ -77,11 +91,12 @@ int parse_command_line(int argc, const char *const *argv, command_line *out)
 
 void print_usage(FILE *to)
 {
-    std::fputs("usage: kestrawn [--seed N] [--play FILE]\n"
+    std::fputs("usage: kestrawn [--seed N] [--opponents N] [--play FILE]\n"
                "       kestrawn --verify FILE | --info FILE\n"
                "       kestrawn --help | --version\n"
                "\n"
                "  --seed N       the first New Game's battle from seed N (0 to 4294967295)\n"
+               "  --opponents N  the first New Game against N opponents (8, 16, 32 or 64)\n"
                "  --play FILE    start in the replay FILE\n"
                "  --verify FILE  play the replay FILE without a screen and say whether it agrees\n"
                "  --info FILE    print the header of the replay FILE\n"

@@ -23,6 +23,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "kestrawn: --seed takes a whole number from 0 to 4294967295\n");
         return 2;
     }
+    if (parsed == COMMAND_LINE_BAD_OPPONENTS) {
+        std::fprintf(stderr, "kestrawn: --opponents takes 8, 16, 32 or 64\n");
+        return 2;
+    }
     if (parsed == COMMAND_LINE_BAD_REPLAY) {
         std::fprintf(stderr, "kestrawn: --play, --verify and --info take one replay file, "
                              "and only one of them may be given\n");
@@ -45,6 +49,8 @@ int main(int argc, char **argv)
         return run_headless_replay_command(args.action, args.replay_path);
     if (args.has_seed)
         give_next_battle_seed(args.seed);
+    if (args.opponents)
+        give_next_battle_opponents(args.opponents);
     // An installed game may start in another directory: a replay named relative to the one
     // it was started in is found from there.
     std::string replay_file = args.replay_path ? args.replay_path : "";

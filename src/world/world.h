@@ -94,7 +94,7 @@ struct world {
     int view_w;
     int view_h;
     int alive_count;  // the player plus the living opponents
-    int actor_count;
+    int actor_count;  // the player and the battle's opponents, at most ACTOR_COUNT
     int pickup_count;
     int bullet_capacity;
     int bullet_count;
@@ -108,7 +108,7 @@ struct world {
 };
 
 constexpr int MAP_SIZE = 2048;
-constexpr int ACTOR_COUNT = 65;
+constexpr int ACTOR_COUNT = 65;  // the most a world holds: the player and 64 opponents
 constexpr int VIEW_W = 320;
 constexpr int VIEW_H = 168;
 
