@@ -4,10 +4,10 @@
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 
-#include "bench_data.h"
 #include "battle/battle_runner.h"
-#include "battle/replay_recorder.h"
-#include "battle/replay_verify.h"
+#include "bench_data.h"
+#include "replay/replay_recorder.h"
+#include "replay/replay_verify.h"
 #include "world/world.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "audio/music.h"
-#include "battle/game_states.h"
+#include "session/game_states.h"
 #include "shell/command_line.h"
 #include "shell/main_loop.h"
 #include "shell/replay_commands.h"

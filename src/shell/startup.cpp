@@ -11,8 +11,6 @@
 #include <unistd.h>
 
 #include "audio/music.h"
-#include "battle/battle_recording.h"
-#include "battle/paused_battle.h"
 #include "battle/world_setup.h"
 #include "core/angles.h"
 #include "core/paths.h"
@@ -27,6 +25,8 @@
 #include "input/gamepad_controller.h"
 #include "input/keyboard_controller.h"
 #include "menu/ticker.h"
+#include "session/battle_recording.h"
+#include "session/paused_battle.h"
 #include "shell/end_signals.h"
 #include "shell/main_loop.h"
 #include "shell/states.h"

@@ -10,7 +10,6 @@
 
 #include "audio/sound.h"
 #include "battle/battle_runner.h"
-#include "battle/game_states.h"
 #include "battle/world_setup.h"
 #include "core/angles.h"
 #include "core/battle_rng.h"
@@ -18,11 +17,12 @@
 #include "core/settings.h"
 #include "display/stars.h"
 #include "input/controller.h"
+#include "session/game_states.h"
 #include "shell/game_screens.h"
-#include "view/game_draw.h"
-#include "world/world.h"
 #include "temp_dir.h"
 #include "test_world.h"
+#include "view/game_draw.h"
+#include "world/world.h"
 
 namespace {
 

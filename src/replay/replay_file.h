@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/replay.h"
+#include "replay/replay.h"
 
 // Format 1 holds a battle played straight through; format 2 adds the tick where the player
 // took the battle over. The writer uses format 1 whenever it can, so that a battle played
