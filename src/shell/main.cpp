@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "audio/music.h"
+#include "core/state.h"
 #include "session/game_states.h"
 #include "shell/command_line.h"
 #include "shell/main_loop.h"
@@ -31,9 +32,12 @@ int main(int argc, char **argv)
         return run_headless_replay_command(args.action, args.replay_path);
     if (args.has_seed)
         give_next_battle_seed(args.seed);
-    if (args.action == ACTION_PLAY)
+    int first_state = STATE_TITLE;
+    if (args.action == ACTION_PLAY) {
         play_replay_at_start(args.replay_path);
-    if (startup() != 0)
+        first_state = STATE_REPLAY;
+    }
+    if (startup(first_state) != 0)
         return 1;
     main_loop();
     shutdown();

@@ -82,7 +82,7 @@ void note_settings_at_start()
 
 }  // namespace
 
-int startup()
+int startup(int first_state_id)
 {
     ignore_broken_pipes();
     keep_library_from_unusable_settings_file();
@@ -130,7 +130,7 @@ int startup()
     for (state &s : states)
         s = state{};
     build_angle_tables();
-    register_states();
+    register_states(first_state_id);
 
     controllers[0] = create_keyboard_controller(config_path);
     controllers[1] = create_gamepad_controller(config_path);
