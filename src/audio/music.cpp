@@ -17,6 +17,7 @@
 #include "audio/module_load.h"
 #include "audio/module_render.h"
 #include "audio/music_threads.h"
+#include "core/printable_name.h"
 #include "core/regular_file.h"
 #include "core/settings.h"
 
@@ -52,7 +53,7 @@ float music_level()
 
 void say(const char *why)
 {
-    std::fprintf(stderr, "%s: not used, %s; the game runs without music\n", module_name.c_str(),
+    std::fprintf(stderr, "%s: not used, %s; the game runs without music\n", printable_name(module_name).c_str(),
                  why);
 }
 
@@ -136,11 +137,13 @@ void music_load(const char *path)
     if (read_regular_file(path, MAX_MODULE_SIZE, bytes) != file_state::readable) {
         struct stat st;
         if (stat(path, &st) == 0)  // there, but a FIFO, a device, a directory or huge
-            std::fprintf(stderr, "%s: not used, not a plain file of a module's size\n", path);
+            std::fprintf(stderr, "%s: not used, not a plain file of a module's size\n",
+                         printable_name(path).c_str());
         return;
     }
     if (const char *fault = module_fault(bytes)) {
-        std::fprintf(stderr, "%s: not used, the module is damaged (%s)\n", path, fault);
+        std::fprintf(stderr, "%s: not used, the module is damaged (%s)\n",
+                     printable_name(path).c_str(), fault);
         return;
     }
     pending_load = module_load_start(std::move(bytes), LOAD_DEADLINE_SECONDS);

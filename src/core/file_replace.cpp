@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,7 +36,37 @@ void sync_directory(const std::string &directory)
     }
 }
 
+void reached(save_step step)
+{
+    if (save_step_hook)
+        save_step_hook(step);
+}
+
 }  // namespace
+
+void (*save_step_hook)(save_step) = nullptr;
+
+bool staged_file_parts(const std::string &name, std::string &target, long &pid)
+{
+    const size_t mark = name.rfind(".new-");
+    if (mark == std::string::npos || mark == 0)
+        return false;
+    const std::string rest = name.substr(mark + 5);
+    const size_t dash = rest.find('-');
+    const auto digits = [](const std::string &s) {
+        return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (dash == std::string::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)))
+        return false;
+    target = name.substr(0, mark);
+    pid = std::stol(rest.substr(0, dash));
+    return true;
+}
+
+bool process_running(long pid)
+{
+    return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
 
 std::string save_target(const std::string &path)
 {
@@ -65,6 +96,14 @@ bool is_read_only_file(const std::string &path)
     return (st.st_mode & 0222) == 0 || faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
+bool is_read_only_directory(const std::string &path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    return (st.st_mode & 0222) == 0 || faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
 int stage_file(const std::string &prefix, const std::string &text, int keep_mode,
                std::string &temporary)
 {
@@ -77,15 +116,20 @@ int stage_file(const std::string &prefix, const std::string &text, int keep_mode
     }
     if (fd < 0)
         return EEXIST;
+    reached(save_step::staged_created);
     int error = keep_mode >= 0 && fchmod(fd, static_cast<mode_t>(keep_mode)) != 0 ? errno : 0;
     if (!error)
         error = write_all(fd, text.data(), text.size());
+    if (!error)
+        reached(save_step::staged_written);
     if (!error && fsync(fd) != 0)
         error = errno;
     if (close(fd) != 0 && !error)
         error = errno;
     if (error)
         unlink(temporary.c_str());
+    else
+        reached(save_step::staged_closed);
     return error;
 }
 
@@ -100,6 +144,7 @@ int place_staged_file(const std::string &temporary, const std::string &path)
             return errno;
         unlink(temporary.c_str());
     }
+    reached(save_step::placed);
     sync_directory(directory_of(path));
     return 0;
 }
@@ -121,6 +166,7 @@ int replace_file(const char *path, const std::string &text)
         unlink(temporary.c_str());
         return error;
     }
+    reached(save_step::placed);
     sync_directory(directory_of(target));
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "core/file_replace.h"
+#include "core/printable_name.h"
 #include "core/regular_file.h"
 #include "core/settings.h"
 #include "core/write_all.h"
@@ -33,7 +34,8 @@ namespace {
 
 void report_not_saved(const char *config_path, int error)
 {
-    std::fprintf(stderr, "Error: the settings could not be saved to %s: %s\n", config_path,
+    std::fprintf(stderr, "Error: the settings could not be saved to %s: %s\n",
+                 printable_name(config_path).c_str(),
                  std::strerror(error));
 }
 
@@ -226,7 +228,7 @@ bool settings_draft_commit(settings_draft *draft, const char *config_path)
         std::fprintf(stderr,
                      "Note: %s is read-only, so it is kept as it is and this run's "
                      "settings are not saved\n",
-                     config_path);
+                     printable_name(config_path).c_str());
         return false;
     }
     if (error) {

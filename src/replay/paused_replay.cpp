@@ -3,12 +3,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/file_replace.h"
 #include "core/paths.h"
+#include "core/printable_name.h"
 #include "core/settings.h"
 #include "replay/replay_dir.h"
 
@@ -60,7 +63,7 @@ bool paused_replay_waiting()
     if (!why.empty()) {
         if (!refusal_reported)
             std::fprintf(stderr, "kestrawn: the paused battle in %s cannot be resumed: %s\n",
-                         path.c_str(), why.c_str());
+                         printable_name(path).c_str(), why.c_str());
         refusal_reported = true;
         return false;
     }
@@ -71,10 +74,25 @@ bool paused_replay_waiting()
     return true;
 }
 
+namespace {
+
+const char *const CLAIM_PREFIX = ".paused-";
+
+std::string claim_name(long pid)
+{
+    return CLAIM_PREFIX + std::to_string(pid) + REPLAY_EXTENSION;
+}
+
+}  // namespace
+
 int claim_paused_replay(std::string &claimed)
 {
-    claimed =
-        replay_directory(config_path) + "/.paused-" + std::to_string(getpid()) + REPLAY_EXTENSION;
+    const std::string dir = replay_directory(config_path);
+    if (is_read_only_directory(dir)) {
+        claimed.clear();
+        return EACCES;
+    }
+    claimed = dir + "/" + claim_name(getpid());
     if (std::rename(paused_replay_path().c_str(), claimed.c_str()) != 0) {
         claimed.clear();
         return errno;
@@ -94,7 +112,7 @@ void settle_paused_replay()
     std::string message;
     // Only the battle that was offered: another program may have kept one since.
     if (read_replay_header_file(path.c_str(), h, message) == replay_status::ok &&
-        same_battle(h, offered_header))
+        same_battle(h, offered_header) && !is_read_only_directory(replay_directory(config_path)))
         unlink(path.c_str());
 }
 
@@ -103,5 +121,44 @@ int keep_paused_replay(const std::string &bytes)
     const std::string dir = replay_directory(config_path);
     if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST)
         return errno;
+    if (is_read_only_directory(dir))
+        return EACCES;
     return replace_file(paused_replay_path().c_str(), bytes);
+}
+
+void undo_stale_paused_claims()
+{
+    const std::string dir = replay_directory(config_path);
+    if (is_read_only_directory(dir))
+        return;
+    DIR *d = opendir(dir.c_str());
+    if (!d)
+        return;
+    std::vector<std::string> names;
+    while (const dirent *e = readdir(d))
+        names.emplace_back(e->d_name);
+    closedir(d);
+    const std::string paused = paused_replay_path();
+    for (const std::string &name : names) {
+        const std::string prefix = CLAIM_PREFIX;
+        const size_t end = name.size() - std::string(REPLAY_EXTENSION).size();
+        if (name.size() <= prefix.size() + std::string(REPLAY_EXTENSION).size() ||
+            name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(end, std::string::npos, REPLAY_EXTENSION) != 0)
+            continue;
+        const std::string digits = name.substr(prefix.size(), end - prefix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const long pid = std::stol(digits);
+        if (name != claim_name(pid) || (pid != getpid() && process_running(pid)))
+            continue;
+        const std::string claimed = dir + "/" + name;
+        struct stat st;
+        if (lstat(claimed.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        // Back where it was, unless a later program kept a battle since: this one has its own
+        // copy in the list.
+        if (place_staged_file(claimed, paused) != 0)
+            unlink(claimed.c_str());
+    }
 }

@@ -23,8 +23,14 @@ std::string paused_replay_refusal(const replay_header &h);
 // Takes the kept file for resuming, moved out of the way under a name of this process's own
 // so that it is resumed only once even with two programs running. 0 and the path it now has
 // in `claimed` (the caller removes it), or an errno value: ENOENT when it is gone (another
-// program took it first).
+// program took it first), EACCES in a read-only replays directory (nothing is moved there: read
+// the kept file where it is). A claim whose program ended is undone at the next start.
 int claim_paused_replay(std::string &claimed);
+
+// At start: a kept battle claimed by a program that ended before its resume was done (a crash
+// during the rebuild) is put back as the kept file, so it is offered again; when a later
+// program kept another battle since, the claimed one is removed (its own copy stays listed).
+void undo_stale_paused_claims();
 
 // This run started a battle of its own or resumed the kept one: the battle last offered by
 // paused_replay_waiting is never offered again, and its file is removed when it is still

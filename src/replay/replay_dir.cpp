@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "core/file_replace.h"
+#include "core/printable_name.h"
 
 namespace {
 
@@ -89,27 +90,30 @@ std::string stamp_of(int64_t recorded_at)
     return text;
 }
 
-// A name no file has yet, in plain or kept form, made ours by creating it empty.
-int claim_archive_name(const std::string &dir, int64_t recorded_at, std::string &name)
+// The battle's first copy: staged whole, then placed under the first name of its second that
+// no file has yet, in plain or kept form, so that a listed name never holds less than a
+// whole battle.
+int place_new_copy(const std::string &dir, int64_t recorded_at, const std::string &bytes,
+                   std::string &name)
 {
     const std::string stamp = stamp_of(recorded_at);
-    for (int n = 1; n <= MOST_SAME_SECOND; n++) {
+    std::string staged;
+    int error = stage_file(dir + "/" + stamp + REPLAY_EXTENSION, bytes, -1, staged);
+    if (error)
+        return error;
+    error = EEXIST;
+    for (int n = 1; n <= MOST_SAME_SECOND && error == EEXIST; n++) {
         const std::string candidate =
             stamp + (n == 1 ? "" : "_" + std::to_string(n)) + REPLAY_EXTENSION;
         if (exists(dir + "/" + KEEP_PREFIX + candidate))
             continue;
-        const std::string path = dir + "/" + candidate;
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return errno;
-        }
-        close(fd);
-        name = candidate;
-        return 0;
+        error = place_staged_file(staged, dir + "/" + candidate);
+        if (!error)
+            name = candidate;
     }
-    return EEXIST;
+    if (error)
+        unlink(staged.c_str());
+    return error;
 }
 
 int make_directory(const std::string &dir)
@@ -120,6 +124,55 @@ int make_directory(const std::string &dir)
         return errno;
     struct stat st;
     return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+// Two saves of one battle: begun at the same time from the same seed.
+bool saves_of_one_battle(const replay_header &a, const replay_header &b)
+{
+    return a.recorded_at == b.recorded_at && a.seed == b.seed;
+}
+
+// A staged file of a program that ended during a save: put where its save was going when it
+// holds a whole replay that is news there, removed otherwise.
+void finish_staged_file(const std::string &dir, const std::string &staged_name,
+                        const std::string &target_name)
+{
+    const std::string staged = dir + "/" + staged_name;
+    const std::string target = dir + "/" + target_name;
+    struct stat st;
+    if (lstat(staged.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;  // not ours: a save stages regular files only
+    replay r;
+    std::string message;
+    if (read_replay_file(staged.c_str(), r, message) != replay_status::ok) {
+        unlink(staged.c_str());
+        return;
+    }
+    replay_header there;
+    const replay_status status = read_replay_header_file(target.c_str(), there, message);
+    const bool has_header = status == replay_status::ok || status == replay_status::other_rules;
+    const bool this_battle = has_header && saves_of_one_battle(there, r.header);
+    std::string stamp;
+    int number = 0;
+    if (lstat(target.c_str(), &st) != 0) {
+        if (place_staged_file(staged, target) == 0)
+            return;
+    } else if (S_ISREG(st.st_mode) &&
+               ((!has_header && st.st_size == 0) ||
+                (this_battle && there.tick_count <= r.header.tick_count))) {
+        // Left empty by an older game, or an earlier save of the same battle.
+        if (rename(staged.c_str(), target.c_str()) == 0)
+            return;
+    } else if (!this_battle && archive_order(target_name, stamp, number)) {
+        // A first copy whose name another battle of the same second holds.
+        std::string placed;
+        std::string bytes;
+        if (write_replay_bytes(r, bytes) &&
+            place_new_copy(dir, r.header.recorded_at, bytes, placed) == 0)
+            unlink(staged.c_str());
+        return;
+    }
+    unlink(staged.c_str());
 }
 
 }  // namespace
@@ -171,20 +224,13 @@ int save_replay(const std::string &dir, const replay &r, std::string &archive_na
     int error = make_directory(dir);
     if (error)
         return error;
-    bool claimed = false;
+    if (is_read_only_directory(dir))
+        return EACCES;
     if (archive_name.empty()) {
-        error = claim_archive_name(dir, r.header.recorded_at, archive_name);
-        if (error)
-            return error;
-        claimed = true;
-    }
-    const std::string kept = dir + "/" + KEEP_PREFIX + archive_name;
-    const std::string copy = exists(kept) ? kept : dir + "/" + archive_name;
-    error = replace_file(copy.c_str(), bytes);
-    if (error && claimed) {
-        // Leave no empty file behind to be listed as a broken replay.
-        unlink(copy.c_str());
-        archive_name.clear();
+        error = place_new_copy(dir, r.header.recorded_at, bytes, archive_name);
+    } else {
+        const std::string kept = dir + "/" + KEEP_PREFIX + archive_name;
+        error = replace_file((exists(kept) ? kept : dir + "/" + archive_name).c_str(), bytes);
     }
     const int last_error = replace_file((dir + "/" + LAST_REPLAY_NAME).c_str(), bytes);
     prune_replays(dir, archive_name);
@@ -222,6 +268,8 @@ int prune_replays(const std::string &dir, const std::string &spared)
     }
     if (!readable)
         return -1;
+    if (is_read_only_directory(dir))
+        return 0;
     std::sort(copies.begin(), copies.end(), [](const archived &a, const archived &b) {
         return a.stamp != b.stamp ? a.stamp > b.stamp : a.number > b.number;
     });
@@ -246,6 +294,8 @@ int mark_replay_keep(const std::string &dir, const std::string &name, std::strin
         kept_name = name;
         return 0;
     }
+    if (is_read_only_directory(dir))
+        return EACCES;
     const std::string target = KEEP_PREFIX + name;
     // Never over a kept file of that name.
     if (renameat2(AT_FDCWD, (dir + "/" + name).c_str(), AT_FDCWD, (dir + "/" + target).c_str(),
@@ -253,4 +303,35 @@ int mark_replay_keep(const std::string &dir, const std::string &name, std::strin
         return errno;
     kept_name = target;
     return 0;
+}
+
+bool note_read_only_replays(const std::string &dir)
+{
+    static bool said = false;
+    if (!is_read_only_directory(dir))
+        return false;
+    if (!said)
+        std::fprintf(stderr,
+                     "Note: %s is read-only, so it is kept as it is and this run's battles are "
+                     "not saved\n",
+                     printable_name(dir).c_str());
+    said = true;
+    return true;
+}
+
+void finish_staged_replays(const std::string &dir)
+{
+    if (is_read_only_directory(dir))
+        return;
+    bool readable = false;
+    for (const std::string &name : names_in(dir, readable)) {
+        std::string target;
+        long pid = 0;
+        // A staged file of a running program is its save under way; one of our own number
+        // is of an earlier program that had it, since this one has saved nothing yet.
+        if (!staged_file_parts(name, target, pid) || target.find('/') != std::string::npos ||
+            !ends_with(target, REPLAY_EXTENSION) || (pid != getpid() && process_running(pid)))
+            continue;
+        finish_staged_file(dir, name, target);
+    }
 }

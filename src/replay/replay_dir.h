@@ -37,13 +37,28 @@ bool replay_listed_before(const replay_entry &a, const replay_entry &b);
 // Writes the replay as last.kreplay and as the battle's own copy, then prunes. An empty
 // `archive_name` makes a new name from the header's recorded_at and sets it: later saves of
 // the same battle pass it back and rewrite that copy (its keep- form once marked). The
-// directory is made when missing. Returns 0 or the first errno value met.
+// directory is made when missing. A listed name only ever holds a whole battle: a new copy is
+// written beside and renamed to its name, an old one replaced in one step. A read-only
+// directory (is_read_only_directory) is left alone: EACCES. Returns 0 or the first errno value
+// met.
 int save_replay(const std::string &dir, const replay &r, std::string &archive_name);
 
 // The name (plain form, as save_replay takes it) of the battle's own copy that holds the
 // recording with header `h` as it was saved: the same time, seed, length and final checksum.
 // Empty when none is there.
 std::string find_battle_copy(const std::string &dir, const replay_header &h);
+
+// True when `dir` is read-only (is_read_only_directory): then it says so on standard error,
+// once a run, and nothing is written there.
+bool note_read_only_replays(const std::string &dir);
+
+// At start: what programs that ended during a save left staged in the directory
+// (NAME.new-PID-N of a program no longer running) is finished or removed. A staged file that
+// holds a whole replay is renamed to NAME when NAME is missing, empty, damaged or an earlier
+// save of the same battle (a battle's first copy whose name another battle took since gets
+// the next free name of its second); any other staged file is removed. A read-only directory
+// is left alone.
+void finish_staged_replays(const std::string &dir);
 
 // Removes the battles' own copies beyond the REPLAYS_KEPT_NEWEST newest, never a kept one or
 // `spared`. Returns how many were removed, or -1 when the directory cannot be read.

@@ -64,6 +64,7 @@ struct replay_player {
     world *w = nullptr;
     int tick = 0;
     int desync_tick = -1;
+    std::string disagreement;  // what of the header the play contradicted, at desync_tick
     int keyframe_every = 0;
     opponent_pilot pilot{};
     input_set input{};
@@ -144,6 +145,39 @@ bool restore_keyframe(replay_player *p, const replay_keyframe &k)
     return whole;
 }
 
+const char *result_text(int game_over)
+{
+    return game_over == GAME_WON ? "won" : game_over == GAME_LOST ? "lost" : "still running";
+}
+
+// What the header says of the battle against what the tick just run (tick `ran`) shows; empty
+// when they agree. The end tick is checked where it falls, the rest after the last tick.
+std::string claim_disagreement(const replay_header &h, const world *w, int ran, bool was_running,
+                               bool last)
+{
+    const bool ended_here = was_running && w->game_over != GAME_RUNNING;
+    if (ended_here != (h.end_tick == ran))
+        return "end tick: " + (h.end_tick < 0 ? std::string("none") : std::to_string(h.end_tick)) +
+               " in the header, " + (ended_here ? std::to_string(ran) : std::string("later")) +
+               " as played";
+    // The player took the battle over from a battle that was still running at that tick.
+    if (h.taken_over_at == ran && !was_running)
+        return "take-over tick: " + std::to_string(h.taken_over_at) +
+               " in the header, after the battle's end as played";
+    if (!last)
+        return "";
+    const int claimed = h.result == replay_result::won    ? GAME_WON
+                        : h.result == replay_result::lost ? GAME_LOST
+                                                          : GAME_RUNNING;
+    if (claimed != w->game_over)
+        return std::string("result: ") + result_text(claimed) + " in the header, " +
+               result_text(w->game_over) + " as played";
+    if (h.kills != static_cast<uint32_t>(w->actors[0].kills))
+        return "kills: " + std::to_string(h.kills) + " in the header, " +
+               std::to_string(w->actors[0].kills) + " as played";
+    return "";
+}
+
 // One tick at the replay's rate, without taking the rate itself.
 int step_once(replay_player *p)
 {
@@ -157,6 +191,7 @@ int step_once(replay_player *p)
         unpack_inputs(p->rec.inputs[p->tick], in.held);
     else
         opponent_pilot_decide(&p->pilot, w, &in);
+    const bool was_running = w->game_over == GAME_RUNNING;
     battle_tick(w, &in);
     p->input = in;
     p->tick++;
@@ -167,6 +202,12 @@ int step_once(replay_player *p)
             p->desync_tick = p->tick;
             return REPLAY_STEP_OUT_OF_SYNC;
         }
+    }
+    p->disagreement = claim_disagreement(p->rec.header, w, p->tick - 1, was_running,
+                                         p->tick == replay_player_length(p));
+    if (!p->disagreement.empty()) {
+        p->desync_tick = p->tick;
+        return REPLAY_STEP_OUT_OF_SYNC;
     }
     if (p->tick % p->keyframe_every == 0 && p->keyframes.back().tick < p->tick &&
         p->keyframes.size() < MAX_KEYFRAMES)
@@ -246,6 +287,11 @@ int replay_player_step(replay_player *p)
 int replay_player_desync_tick(const replay_player *p)
 {
     return p->desync_tick;
+}
+
+const std::string &replay_player_disagreement(const replay_player *p)
+{
+    return p->disagreement;
 }
 
 void replay_player_seek(replay_player *p, int tick)

@@ -42,9 +42,14 @@ int replay_player_length(const replay_player *p);  // header.tick_count
 // tick's events are left in the world, unplayed. Once out of sync it runs nothing more and
 // keeps answering REPLAY_STEP_OUT_OF_SYNC until a seek moves back before that tick.
 int replay_player_step(replay_player *p);
-// Ticks run when a checkpoint differed (a block's end: a multiple of 100 or the length);
-// -1 while in sync.
+// Ticks run when a checkpoint differed (a block's end: a multiple of 100 or the length), or
+// when the play contradicted what the header says of the battle: its end tick (as the tick
+// that ends it is run), the tick it was taken over at (the battle still running then), its
+// result and the player's kills (after the last tick). -1 while in sync.
 int replay_player_desync_tick(const replay_player *p);
+// For a desync of the second kind, the field and both values ("kills: 999 in the header, 0 as
+// played"); empty otherwise.
+const std::string &replay_player_disagreement(const replay_player *p);
 
 // Moves to `tick` (clamped to 0..length, and to the desync tick once known): back from the
 // nearest keyframe at or before it (tick 0 is always one), forward by stepping. The events

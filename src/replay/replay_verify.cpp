@@ -22,6 +22,7 @@ replay_verdict verify_replay(const replay &r)
     }
     v.ticks = replay_player_tick(p);
     v.desync_tick = replay_player_desync_tick(p);
+    v.disagreement = replay_player_disagreement(p);
     if (step == REPLAY_STEP_END && world_checksum(w) != r.header.final_checksum)
         v.desync_tick = v.ticks;
     v.result = w->game_over;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/paths.h"
+#include "core/printable_name.h"
 #include "core/settings.h"
 #include "replay/replay_dir.h"
 #include "replay/replay_identity.h"
@@ -22,6 +23,7 @@ const world *recorded_world = nullptr;  // the battle the recorder follows
 int64_t recorded_at = 0;
 std::string archive_name;  // the battle's own copy, once saved
 uint32_t saved_ticks = 0;  // ticks in the file written last
+int reported_error = 0;    // the errno value of the failed save said last; 0 after a save
 
 // game.dat is read once a run: the same file serves every battle.
 uint64_t game_data_file_hash()
@@ -72,10 +74,16 @@ bool save_battle_recording()
     const std::string dir = replay_directory(config_path);
     const int error = save_replay(dir, r, archive_name);
     if (error != 0) {
-        std::fprintf(stderr, "kestrawn: the battle's replay could not be saved in %s: %s\n",
-                     dir.c_str(), std::strerror(error));
+        if (note_read_only_replays(dir))
+            return false;
+        // One line for a cause, not one a save: a full disk stays full for a while.
+        if (error != reported_error)
+            std::fprintf(stderr, "kestrawn: the battle's replay could not be saved in %s: %s\n",
+                         printable_name(dir).c_str(), std::strerror(error));
+        reported_error = error;
         return false;
     }
+    reported_error = 0;
     saved_ticks = r.header.tick_count;
     return true;
 }

@@ -12,6 +12,7 @@
 #include "core/angles.h"
 #include "core/data_objects.h"
 #include "core/paths.h"
+#include "core/printable_name.h"
 #include "core/settings.h"
 #include "display/data_check.h"
 #include "replay/replay_file.h"
@@ -50,17 +51,21 @@ int verify_replay_command(const char *path, FILE *out, FILE *err)
     replay r;
     std::string message;
     if (read_replay_file(path, r, message) != replay_status::ok) {
-        std::fprintf(err, "kestrawn: %s: %s\n", path, message.c_str());
+        std::fprintf(err, "kestrawn: %s: %s\n", printable_name(path).c_str(), message.c_str());
         return 2;
     }
     warn_identity(r.header, err);
     const replay_verdict v = verify_replay(r);
     if (!v.created) {
-        std::fprintf(err, "kestrawn: %s: %s\n", path, v.why.c_str());
+        std::fprintf(err, "kestrawn: %s: %s\n", printable_name(path).c_str(), v.why.c_str());
         return 2;
     }
     if (v.desync_tick >= 0) {
-        std::fprintf(out, "out of sync at tick %d\n", v.desync_tick);
+        if (v.disagreement.empty())
+            std::fprintf(out, "out of sync at tick %d\n", v.desync_tick);
+        else
+            std::fprintf(out, "out of sync at tick %d: %s\n", v.desync_tick,
+                         v.disagreement.c_str());
         return 1;
     }
     const int rate = static_cast<int>(r.header.logic_framerate);
@@ -76,7 +81,7 @@ int replay_info_command(const char *path, FILE *out, FILE *err)
     std::string message;
     const replay_status status = read_replay_file(path, r, message);
     if (status != replay_status::ok && status != replay_status::other_rules) {
-        std::fprintf(err, "kestrawn: %s: %s\n", path, message.c_str());
+        std::fprintf(err, "kestrawn: %s: %s\n", printable_name(path).c_str(), message.c_str());
         return 2;
     }
     const replay_header &h = r.header;

@@ -25,6 +25,8 @@
 #include "input/gamepad_controller.h"
 #include "input/keyboard_controller.h"
 #include "menu/ticker.h"
+#include "replay/paused_replay.h"
+#include "replay/replay_dir.h"
 #include "session/battle_recording.h"
 #include "session/paused_battle.h"
 #include "shell/end_signals.h"
@@ -95,6 +97,9 @@ int startup(int first_state_id)
     replace_filename(data_path, data_path, "game.dat", PATH_SIZE);
 
     load_settings(config_path);
+    // What a program that ended in the middle of a resume or a save left in the replays.
+    undo_stale_paused_claims();
+    finish_staged_replays(replay_directory(config_path));
     set_window_title(WINDOW_TITLE);
     LOCK_FUNCTION(close_button_pressed);
     set_close_button_callback(close_button_pressed);

@@ -3,6 +3,7 @@
 // and one line saying why.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,87 @@ TEST_F(ReplayCommands, AChangedInputIsOutOfSyncWithStatusOne)
     const outcome o = run("--verify", write("changed.kreplay", bytes));
     EXPECT_EQ(o.status, 1) << o.err;
     EXPECT_EQ(o.out, "out of sync at tick 500\n");
+}
+
+// Headers that claim another battle than the one their inputs play, with every checksum right:
+// each is out of sync, naming the field and both values; a sound take-over verifies.
+TEST_F(ReplayCommands, AHeaderThatLiesIsOutOfSyncNamingTheField)
+{
+    replay r;
+    std::string message;
+    ASSERT_EQ(read_replay_bytes(slurp(fs::path(KESTRAWN_SOURCE_DIR) /
+                                      "tests/replays/inputs-60.kreplay"),
+                                r, message),
+              replay_status::ok)
+        << message;
+    const replay_header h = r.header;
+    ASSERT_EQ(h.result, replay_result::lost);
+    ASSERT_EQ(h.kills, 0u);
+    const int end = h.end_tick;
+    ASSERT_GT(end, 100);
+    const std::string e = std::to_string(end);
+    struct lie {
+        const char *what;
+        void (*change)(replay_header &, int end);
+        std::string said;  // what --verify prints; status 1 unless it begins with "ok"
+    };
+    const lie lies[] = {
+        {"won with 999 kills",
+         [](replay_header &x, int) {
+             x.result = replay_result::won;
+             x.kills = 999;
+         },
+         "out of sync at tick 900: result: won in the header, lost as played\n"},
+        {"999 kills", [](replay_header &x, int) { x.kills = 999; },
+         "out of sync at tick 900: kills: 999 in the header, 0 as played\n"},
+        {"a later end", [](replay_header &x, int end) { x.end_tick = end + 50; },
+         "out of sync at tick " + std::to_string(end + 1) + ": end tick: " +
+             std::to_string(end + 50) + " in the header, " + e + " as played\n"},
+        {"an earlier end", [](replay_header &x, int end) { x.end_tick = end - 50; },
+         "out of sync at tick " + std::to_string(end - 49) + ": end tick: " +
+             std::to_string(end - 50) + " in the header, later as played\n"},
+        {"no end", [](replay_header &x, int) {
+             x.end_tick = REPLAY_NO_END_TICK;
+             x.result = replay_result::running;
+         },
+         "out of sync at tick " + std::to_string(end + 1) + ": end tick: none in the header, " + e +
+             " as played\n"},
+        {"taken over after the end", [](replay_header &x, int end) { x.taken_over_at = end + 10; },
+         "out of sync at tick " + std::to_string(end + 11) + ": take-over tick: " +
+             std::to_string(end + 10) + " in the header, after the battle's end as played\n"},
+        {"taken over while it ran", [](replay_header &x, int) { x.taken_over_at = 100; },
+         "ok: 900 ticks, lost at "},
+    };
+    for (const lie &l : lies) {
+        SCOPED_TRACE(l.what);
+        replay forged = r;
+        l.change(forged.header, end);
+        std::string bytes;
+        ASSERT_TRUE(write_replay_bytes(forged, bytes));
+        const outcome o = run("--verify", write("forged.kreplay", bytes));
+        if (l.said.rfind("ok", 0) == 0) {
+            EXPECT_EQ(o.status, 0) << o.out;
+            EXPECT_EQ(o.out.rfind(l.said, 0), 0u) << o.out;
+        } else {
+            EXPECT_EQ(o.status, 1) << o.err;
+            EXPECT_EQ(o.out, l.said);
+        }
+    }
+}
+
+// A name holding a line break stays on one line, the break written as \n.
+TEST_F(ReplayCommands, ANameWithALineBreakStaysOnOneLine)
+{
+    const fs::path odd = write("odd\nok: 900 ticks\x1b[2J.kreplay", "not a replay");
+    for (const char *option : {"--verify", "--info"}) {
+        SCOPED_TRACE(option);
+        const outcome o = run(option, odd);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+        EXPECT_NE(o.err.find("odd\\nok: 900 ticks\\x1B[2J.kreplay: "), std::string::npos)
+            << o.err;
+    }
 }
 
 TEST_F(ReplayCommands, UnusableFilesAreRefusedWithOneLine)

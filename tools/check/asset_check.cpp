@@ -1,6 +1,7 @@
 // asset_check GAME.DAT MUSIC.IT: prints how the built assets sound and look in battle at
 // the default settings, and fails (exit 1) when a figure misses its bound below.
 //   - every shot, explosion, death and pickup sound stands out of the ambience;
+//   - every pickup sound stands out of the battle music;
 //   - footsteps sit above the ambience but under the quietest shot;
 //   - a busy mix cannot clip; the music is as loud as it can be without clipping;
 //   - the fighters' outer edge stands off the floor.
@@ -30,6 +31,7 @@ namespace {
 // Bounds (dB unless said otherwise).
 constexpr double MIN_EFFECT_OVER_AMBIENCE = 8.0;
 constexpr double MIN_FOOTSTEP_OVER_AMBIENCE = 0.0;
+constexpr double MIN_PICKUP_OVER_MUSIC = 6.0;  // loudest 50 ms against the battle tune's RMS
 constexpr double MAX_MIX_PEAK = 1.0;        // full scale of the mixer's output
 constexpr double MAX_MUSIC_PEAK = 1.0;      // at the loudest music setting
 constexpr double MIN_MUSIC_PEAK_DB = -1.5;  // the loudest tune reaches this
@@ -60,6 +62,9 @@ const named_object OTHER_EFFECTS[] = {named(OBJ_SND_EXPLOSION), named(OBJ_SND_AM
                                       named(OBJ_SND_ARMOUR_25), named(OBJ_SND_HEALTH_25),
                                       named(OBJ_SND_HEALTH_1),  named(OBJ_SND_ARMOUR_1),
                                       named(OBJ_SND_WEAPON)};
+const named_object PICKUPS[] = {named(OBJ_SND_AMMO),     named(OBJ_SND_ARMOUR_25),
+                                named(OBJ_SND_HEALTH_25), named(OBJ_SND_HEALTH_1),
+                                named(OBJ_SND_ARMOUR_1),  named(OBJ_SND_WEAPON)};
 const named_object FOOTSTEP = named(OBJ_SND_FOOTSTEP);
 
 const named_object FIGHTERS[] = {named(OBJ_OPPONENT),     named(OBJ_OPPONENT + 1),
@@ -104,6 +109,23 @@ struct sound_figures {
     double quietest_shot = 1e9;
     std::vector<double> effect_peaks;
 };
+
+// Each pickup sound's loudest 50 ms at the player's play volume against the battle tune's
+// RMS, both in the mixer's output: a pickup must be heard over the music it is taken with.
+void check_pickups_over_music(DATAFILE *data, int play_volume, int digital, double music_rms)
+{
+    const double effect_gain = voice_gain(play_volume, CENTRE_PAN, digital);
+    std::printf("\nPickups: loudest 50 ms in-game against the battle tune (in-game RMS %.1f dBFS)\n",
+                decibels(music_rms));
+    for (const named_object &o : PICKUPS) {
+        const SAMPLE *s = sample_at(data, o.object);
+        if (!s)
+            continue;
+        const double over = decibels(measure_sample(*s).loudest * effect_gain / music_rms);
+        std::printf("  %-4d %-18s %+6.1f dB\n", o.object, o.name, over);
+        verdict(over >= MIN_PICKUP_OVER_MUSIC, "a pickup is not 6 dB over the battle music");
+    }
+}
 
 double check_sounds(DATAFILE *data, int play_volume, const sample_levels &ambience,
                     sound_figures &figures)
@@ -152,8 +174,8 @@ double check_sounds(DATAFILE *data, int play_volume, const sample_levels &ambien
     return over;
 }
 
-void check_music_and_mix(DUH *module, int play_volume, const sample_levels &ambience,
-                         sound_figures &figures)
+void check_music_and_mix(DATAFILE *data, DUH *module, int play_volume,
+                         const sample_levels &ambience, sound_figures &figures)
 {
     const int digital = volume_level(settings.sound_volume) * 25;
     const double music_default = volume_level(settings.music_volume) * 25 / 256.0;
@@ -164,18 +186,21 @@ void check_music_and_mix(DUH *module, int play_volume, const sample_levels &ambi
                 "(music %.3f, digital %d)\n",
                 music_default, digital);
     std::printf("  %-4s %-7s %9s %9s %14s\n", "tune", "name", "peak", "rms", "in-game rms");
-    double loudest_peak = 0, music_peak_in_game = 0;
+    double loudest_peak = 0, music_peak_in_game = 0, battle_rms_in_game = 0;
     for (int t = 0; t < TUNE_COUNT; t++) {
         const tune_levels l = measure_tune(module, tune_start_orders[t], TUNE_SECONDS);
         std::printf("  %-4d %-7s %9.1f %9.1f %14.1f\n", t, TUNE_NAMES[t], decibels(l.peak),
                     decibels(l.rms), decibels(l.rms * music_default * centre));
         loudest_peak = std::max(loudest_peak, l.peak);
+        if (t == TUNE_BATTLE)
+            battle_rms_in_game = l.rms * music_default * centre;
         music_peak_in_game = std::max(music_peak_in_game, l.peak * music_default * centre);
     }
     std::printf("  ambience in-game rms %.1f dBFS\n", decibels(ambience.rms * centre));
     verdict(loudest_peak * music_loudest <= MAX_MUSIC_PEAK,
             "the music clips at the loudest music setting");
     verdict(decibels(loudest_peak) >= MIN_MUSIC_PEAK_DB, "the music is quieter than it can be");
+    check_pickups_over_music(data, play_volume, digital, battle_rms_in_game);
 
     // Eight voices at their peaks at once, centred, plus the music: a bound on the output.
     std::vector<double> peaks = figures.effect_peaks;
@@ -243,7 +268,7 @@ int main(int argc, char **argv)
     const sample_levels ambience = measure_sample(*sample_at(data, OBJ_SND_AMBIENCE));
     sound_figures figures;
     check_sounds(data, play_volume, ambience, figures);
-    check_music_and_mix(module, play_volume, ambience, figures);
+    check_music_and_mix(data, module, play_volume, ambience, figures);
     check_pictures(data);
 
     unload_datafile(data);

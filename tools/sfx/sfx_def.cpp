@@ -188,6 +188,8 @@ bool parse_def(const std::string &text, SoundDef &out, std::string &error)
             out.seed = static_cast<unsigned>(v);
         else if (word == "loop" && v > 0.0)
             out.loop_fade = v;
+        else if (word == "drive" && v > 0.0 && v <= 20.0)
+            out.drive = v;
         else
             return fail("unknown setting or value out of range: " + word);
     }

@@ -45,6 +45,7 @@ struct SoundDef {
     double peak_db = -3.0;   // the rendered sound is scaled to this peak (dBFS)
     unsigned seed = 1;       // noise generator seed: output is reproducible
     double loop_fade = 0.0;  // > 0: a seamless loop, tail crossfaded into the head
+    double drive = 0.0;      // > 0: tanh saturation of the whole mix (denser, louder at one peak)
     std::vector<Layer> layers;
 };
 

@@ -221,6 +221,21 @@ std::vector<double> fold_loop(const std::vector<double> &x, size_t fade)
     return out;
 }
 
+// Soft-clips the whole mix: the sum of the layers is brought to a peak of 1 and bent through
+// tanh, so the body of a sound comes up towards its transient.
+void saturate(std::vector<double> &mix, double drive)
+{
+    if (drive <= 0.0)
+        return;
+    double peak = 0.0;
+    for (double s : mix)
+        peak = std::max(peak, std::fabs(s));
+    if (peak <= 0.0)
+        return;
+    for (double &s : mix)
+        s = std::tanh(drive * s / peak);
+}
+
 }  // namespace
 
 std::vector<float> render(const SoundDef &def, int rate)
@@ -231,6 +246,7 @@ std::vector<float> render(const SoundDef &def, int rate)
     for (size_t i = 0; i < def.layers.size(); ++i)
         add_layer(def.layers[i], def.seed * 2654435761u + static_cast<uint32_t>(i) * 40503u + 1u,
                   rate, mix);
+    saturate(mix, def.drive);
 
     if (fade > 0) {
         mix = fold_loop(mix, fade);
