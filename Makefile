@@ -3,9 +3,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
-# The headless suites again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The headless suites again under AddressSanitizer and UndefinedBehaviorSanitizer, every
+# source file compiled alone (no unity runs), so that a file leaning on another is caught.
 SANITIZE_BUILD ?= build-sanitize
-SANITIZE_FLAGS = -DKESTRAWN_SANITIZE=address,undefined -DKESTRAWN_BENCH=OFF
+SANITIZE_FLAGS = -DKESTRAWN_SANITIZE=address,undefined -DKESTRAWN_BENCH=OFF -DCMAKE_UNITY_BUILD=OFF
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # One hour of game time per seed (100 ticks per second).
 SOAK_TICKS ?= 360000

@@ -7,7 +7,7 @@
 #include "battle/battle_sound.h"
 #include "battle/bullet.h"
 #include "battle/pickup.h"
-#include "battle/weapons.h"
+#include "world/weapons.h"
 #include "core/angles.h"
 #include "core/data_objects.h"
 #include "core/input_set.h"
@@ -22,7 +22,6 @@ constexpr float TOUCH_RANGE2 = 100.0f;  // 10 px between actors
 constexpr int WALK_CYCLE = 16;          // ticks per walk frame
 constexpr int SWITCH_PITCH = -50;
 constexpr int FIRE_PITCH = -50;
-constexpr int DOUBLE_SHOT_WEAPON = 1;
 constexpr float DOUBLE_SHOT_HALF_ANGLE = 0.75f;
 
 bool usable(const actor *a, int weapon)
@@ -38,24 +37,25 @@ void sound_from(const actor *a, world *w, int object, int frequency)
 
 void fire(actor *a, world *w)
 {
-    const bool twin = a->weapon == DOUBLE_SHOT_WEAPON && a->ammo[DOUBLE_SHOT_WEAPON] >= 2;
+    const int kind = a->weapon;
+    const bool twin = weapons[kind].twin && a->ammo[kind] >= 2;
     if (w->bullet_capacity - w->bullet_count < (twin ? 2 : 1))
         return;  // no room for the whole shot: nothing is consumed
     if (twin) {
         a->angle -= DOUBLE_SHOT_HALF_ANGLE;
-        spawn_bullet(&w->bullets[w->bullet_count], DOUBLE_SHOT_WEAPON, w, a->index);
+        spawn_bullet(&w->bullets[w->bullet_count], kind, w, a->index);
         w->bullet_count++;
         a->angle += 2 * DOUBLE_SHOT_HALF_ANGLE;
-        spawn_bullet(&w->bullets[w->bullet_count], DOUBLE_SHOT_WEAPON, w, a->index);
+        spawn_bullet(&w->bullets[w->bullet_count], kind, w, a->index);
         w->bullet_count++;
         a->angle -= DOUBLE_SHOT_HALF_ANGLE;
-        a->ammo[DOUBLE_SHOT_WEAPON] -= 2;
+        a->ammo[kind] -= 2;
         if (a->index == 0)
             w->figures.shots_fired += 2;
     } else {
-        spawn_bullet(&w->bullets[w->bullet_count], a->weapon, w, a->index);
+        spawn_bullet(&w->bullets[w->bullet_count], kind, w, a->index);
         w->bullet_count++;
-        a->ammo[a->weapon]--;
+        a->ammo[kind]--;
         if (a->index == 0)
             w->figures.shots_fired++;
     }

@@ -5,7 +5,7 @@
 #include "battle/battle_sound.h"
 #include "battle/damage.h"
 #include "battle/effect.h"
-#include "battle/weapons.h"
+#include "world/weapons.h"
 #include "core/angles.h"
 #include "core/battle_rng.h"
 #include "core/data_objects.h"

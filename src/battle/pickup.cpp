@@ -2,7 +2,7 @@
 #include "battle/pickup.h"
 
 #include "battle/battle_sound.h"
-#include "battle/weapons.h"
+#include "world/weapons.h"
 #include "core/battle_rng.h"
 #include "core/data_objects.h"
 #include "core/settings.h"

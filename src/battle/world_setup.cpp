@@ -15,6 +15,7 @@
 #include "world/free_spot.h"
 #include "world/noise.h"
 #include "world/terrain.h"
+#include "world/weapons.h"
 #include "world/world.h"
 
 namespace {
@@ -51,10 +52,10 @@ void actor_init(actor *a, world *w, int sprite_base)
     a->screen_x = a->x;
     a->screen_y = a->y;
     for (int i = 0; i < WEAPON_COUNT; i++) {
-        a->ammo[i] = i == 0 ? START_AMMO : 0;
-        a->has_weapon[i] = i == 0 ? 1 : 0;
+        a->ammo[i] = i == WEAPON_GUN ? START_AMMO : 0;
+        a->has_weapon[i] = i == WEAPON_GUN ? 1 : 0;
     }
-    a->weapon = 0;
+    a->weapon = WEAPON_GUN;
     a->switch_held = 0;
     a->health = START_HEALTH;
     a->armour = 0;

@@ -131,18 +131,13 @@ int list_id()
 
 void list_init()
 {
-    clear_keybuf();
     box_message.clear();
     load_entries();
 }
 
-int list_logic()
+// One typed key: the next state (this list to stay).
+int list_key(int k)
 {
-    step_star_layers();
-    if (!keypressed())
-        return STATE_REPLAYS;
-    const int k = readkey();
-    clear_keybuf();
     if (is_screenshot_key(k))
         return STATE_REPLAYS;
     if (!box_message.empty()) {
@@ -180,6 +175,18 @@ int list_logic()
     case KEY_ENTER:
     case KEY_SPACE:
         return play_selected();
+    }
+    return STATE_REPLAYS;
+}
+
+int list_logic()
+{
+    step_star_layers();
+    // Every key typed since the last tick, until one leaves the list.
+    while (keypressed()) {
+        const int next = list_key(readkey());
+        if (next != STATE_REPLAYS)
+            return next;
     }
     return STATE_REPLAYS;
 }

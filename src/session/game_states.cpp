@@ -1,7 +1,7 @@
 // The battle screen, New Game and Continue Game: the glue around the rules' tick. It hands
 // the selected controller's inputs (polled by the main loop) to the tick, steps the stars,
-// plays the tick's sounds and tunes, and leaves on Escape, or on Button B once the game is
-// over. The one file of the battle that reaches the audio, input and display rooms.
+// plays the tick's sounds and tunes, and leaves on a press of Escape, or of Button B once the
+// game is over. The rules run headless: this screen plays, polls and draws for them.
 #include "session/game_states.h"
 
 #include <allegro.h>
@@ -20,7 +20,7 @@
 #include "display/progress_bar.h"
 #include "display/stars.h"
 #include "input/controller.h"
-#include "input/key_edge.h"
+#include "input/key_events.h"
 #include "replay/paused_replay.h"
 #include "session/battle_recording.h"
 #include "session/battle_takeover.h"
@@ -35,9 +35,6 @@ unsigned given_seed = 0;
 
 constexpr int CONTROLS_CARD_SECONDS = 6;
 int card_ticks_left = 0;  // the controls card's ticks to go over the battle
-
-key_edge watch_end_key{KEY_W};  // on the end box: watch how the battle ended
-key_edge take_over_key{KEY_T};  // on the end box: try again from before the end
 
 bool any_held(const controller *c)
 {
@@ -160,11 +157,13 @@ int game_logic()
     if (card_ticks_left > 0)
         card_ticks_left = c && any_held(c) ? 0 : card_ticks_left - 1;
 
-    const bool leave = key[KEY_ESC] || (!game_running && c && c->held.held[INPUT_BUTTON_B]);
-    // W and T on the end box, looked at every tick, so that a key held through the end of the
-    // battle (bound to an input too, say) is no press.
-    const bool watch = key_edge_pressed(&watch_end_key) && !leave && !game_running;
-    const bool take_over = key_edge_pressed(&take_over_key) && !leave && !game_running;
+    // Every way out is a press made here: a key held through the end of the battle (Button B
+    // as the fighter dies, Escape still down after a watch) is no press.
+    const bool on_end_box = !game_running;
+    const bool leave =
+        key_pressed_this_tick(KEY_ESC) || (on_end_box && c && c->pressed.held[INPUT_BUTTON_B]);
+    const bool watch = on_end_box && !leave && key_pressed_this_tick(KEY_W);
+    const bool take_over = on_end_box && !leave && key_pressed_this_tick(KEY_T);
     if (leave || watch)
         save_battle_recording();
     if (watch)

@@ -121,7 +121,6 @@ void begin_screen(const replay_choice &choice, int own_state, bool watching_end)
     now.watching_end = watching_end;
     now.error.clear();
     now.warning.clear();
-    clear_keybuf();
 }
 
 // Builds the player of a readable recording and stands at its start. False with now.error set.
@@ -199,20 +198,16 @@ int replay_logic()
         if (now.choice.attract)
             return back;
         while (keypressed())
-            if (!is_screenshot_key(readkey())) {
-                clear_keybuf();
+            if (!is_screenshot_key(readkey()))
                 return back;
-            }
         return now.own_state;
     }
     while (keypressed()) {
         const int k = readkey();
         if (is_screenshot_key(k))
             continue;
-        if (now.choice.attract || (k >> 8) == KEY_ESC) {
-            clear_keybuf();
+        if (now.choice.attract || (k >> 8) == KEY_ESC)
             return back;
-        }
         const bool shift = key_shifts & KB_SHIFT_FLAG;
         if (replay_playback_command(&now.playback, replay_command_of_key(k, shift), play_events,
                                     nullptr))

@@ -23,6 +23,7 @@
 #include "display/transition.h"
 #include "input/controller.h"
 #include "input/gamepad_controller.h"
+#include "input/key_events.h"
 #include "input/keyboard_controller.h"
 #include "menu/ticker.h"
 #include "replay/paused_replay.h"
@@ -121,6 +122,9 @@ int startup(int first_state_id)
         allegro_message("Error installing keyboard: %s\n", error_text(ERROR_LIBRARY));
         return ERROR_LIBRARY;
     }
+    // Every key event is queued as it comes; F12 is the shell's, for screenshots.
+    key_events_install();
+    key_events_own(KEY_F12);
     install_joystick(JOY_TYPE_AUTODETECT);
 
     install_timer();

@@ -18,7 +18,7 @@ struct bullet {
     float x, y;
     float angle;         // heading in angle units, fixed at firing
     int sprite;          // data-file object: 10 + kind
-    int kind;            // weapon kind 0..5, -1 in a cleared slot
+    int kind;            // a weapon_kind, -1 in a cleared slot
     float speed;         // pixels per tick
     float speed_factor;  // speed is multiplied by it after each step
     int life;            // remaining ticks, -1 for unlimited

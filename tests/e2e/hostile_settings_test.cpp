@@ -159,9 +159,7 @@ TEST(HostileSettings, TheProgramRunsAndSavesWhatItUsed)
         std::this_thread::sleep_for(300ms);
         g.key("space");
         std::this_thread::sleep_for(700ms);
-        BITMAP *menu = nullptr;
-        for (int attempt = 0; attempt < 3 && !menu; attempt++)
-            menu = g.screenshot();
+        BITMAP *menu = g.screenshot();
         EXPECT_NE(menu, nullptr) << "no frame from the main menu";
         if (menu)
             destroy_bitmap(menu);

@@ -3,6 +3,16 @@
 
 #include "world/world.h"  // WEAPON_COUNT
 
+// A bullet's and an actor's weapon kind; the order is the table's and the data file's.
+enum weapon_kind {
+    WEAPON_GUN = 0,
+    WEAPON_DOUBLE_SHOT = 1,
+    WEAPON_RAPID_FIRE = 2,
+    WEAPON_SLOW_BLAST = 3,  // slows down and bursts after two seconds at the latest
+    WEAPON_BLAST = 4,
+    WEAPON_BEAM = 5,  // a fast shot that lives half a second
+};
+
 struct weapon_info {
     float speed;
     float speed_factor;
@@ -12,6 +22,10 @@ struct weapon_info {
     float cooldown;  // seconds
     int ammo_per_pickup;
     int ammo_limit;
+    // Bullet life: tick rate x life_times / life_per ticks (integer division); 0 for unlimited.
+    int life_times;
+    int life_per;
+    bool twin;      // fires two bullets a shot while two rounds are left
     bool explodes;  // its blast hurts everyone in range, not the one it hits
     bool spreads;   // each shot draws its spread from the battle's stream
     bool bursts;    // leaves a particle burst of its picture where it ends
