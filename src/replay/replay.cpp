@@ -43,6 +43,7 @@ replay replay_prefix(const replay &r, uint32_t ticks)
     if (h.taken_over_at >= 0 && static_cast<uint32_t>(h.taken_over_at) >= ticks)
         h.taken_over_at = REPLAY_NOT_TAKEN_OVER;
     h.kills = 0;
+    h.outlasted = REPLAY_NOT_FALLEN;
     h.final_checksum = 0;
     // A record whose vectors are shorter than its header says gives what it has.
     if (h.pilot == replay_pilot::player)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/rules_version.h"
+#include "core/opponent_count.h"
 
 constexpr int REPLAY_TICKS_PER_BLOCK = 100;
 // Inputs in bit order: left, right, up, down, strafe left, strafe right, button A, button B.
@@ -16,6 +17,7 @@ constexpr int REPLAY_MAX_SECONDS = 24 * 60 * 60;  // the longest battle a replay
 constexpr int32_t REPLAY_NO_END_TICK = -1;        // end_tick of a battle still running
 constexpr uint32_t REPLAY_FULL_SPEED = 100;       // game_speed of a battle at normal speed
 constexpr int32_t REPLAY_NOT_TAKEN_OVER = -1;     // taken_over_at of a battle played straight
+constexpr int32_t REPLAY_NOT_FALLEN = -1;         // outlasted while the player stands
 
 // Who steered the player: its recorded inputs, or the opponents' routine (nothing stored).
 enum class replay_pilot : uint8_t { player = 0, opponents = 1 };
@@ -41,6 +43,11 @@ struct replay_header {
     // replay (every tick before it was played straight); REPLAY_NOT_TAKEN_OVER for a battle
     // played straight through. 0..tick_count.
     int32_t taken_over_at = REPLAY_NOT_TAKEN_OVER;
+    // The opponents the battle was fought against: one of opponent_counts.
+    uint32_t opponents = DEFAULT_OPPONENTS;
+    // Opponents dead when the player fell, 0..opponents; REPLAY_NOT_FALLEN while the player
+    // stands (and in a file of a format before 3, which does not say).
+    int32_t outlasted = REPLAY_NOT_FALLEN;
 };
 
 struct replay {
@@ -59,7 +66,8 @@ void unpack_inputs(uint8_t byte, int held[REPLAY_INPUT_COUNT]);
 
 // The first `ticks` ticks of `r` (at most its length) as a recording still being made: the
 // inputs and the checkpoints of the blocks they complete; the end kept only when it lies
-// within them; kills and the final checksum left for the recorder to fill.
+// within them; kills, the opponents outlasted and the final checksum left for the recorder to
+// fill.
 replay replay_prefix(const replay &r, uint32_t ticks);
 
 // Blocks that hold `ticks` ticks: the last one may be short.

@@ -23,12 +23,15 @@ constexpr size_t AT_VERSION = 8, AT_HEADER_SIZE = 10, AT_RULES = 12, AT_BUILD_ID
                  AT_DATA_HASH = 80, AT_SEED = 88, AT_FRAMERATE = 92, AT_TICKS = 96,
                  AT_END_TICK = 100, AT_PILOT = 104, AT_RESULT = 105, AT_RESERVED = 106,
                  AT_KILLS = 108, AT_RECORDED_AT = 112, AT_FINAL_CHECKSUM = 120, AT_GAME_SPEED = 128,
-                 AT_TAKEN_OVER = 132;  // format 2 only; format 1's header CRC lies there
+                 AT_TAKEN_OVER = 132,  // formats 2 and 3; format 1's header CRC lies there
+                 AT_OPPONENTS = 136, AT_OUTLASTED = 140;  // format 3 only
 // Each format's header ends with the CRC of the bytes before it.
 constexpr size_t HEADER_CRC_SIZE = 4;
 static_assert(AT_TAKEN_OVER + 4 + HEADER_CRC_SIZE == REPLAY_TAKEN_OVER_HEADER_SIZE,
               "format 2 adds the take-over tick before its CRC");
 static_assert(AT_TAKEN_OVER + HEADER_CRC_SIZE == REPLAY_HEADER_SIZE, "format 1 ends at its CRC");
+static_assert(AT_OUTLASTED + 4 + HEADER_CRC_SIZE == REPLAY_OPPONENTS_HEADER_SIZE,
+              "format 3 adds the opponents and those outlasted before its CRC");
 static_assert(AT_DATA_HASH - AT_BUILD_ID == REPLAY_BUILD_ID_SIZE, "the build id fills its field");
 
 constexpr size_t CHECKPOINT_SIZE = 8, BLOCK_CRC_SIZE = 4;
@@ -92,6 +95,10 @@ const char *impossible_values(const replay_header &h)
         return "a tick rate out of range";
     if (h.game_speed < 1 || h.game_speed > REPLAY_FULL_SPEED)
         return "a game speed out of range";
+    if (opponent_count_index(static_cast<int>(h.opponents)) < 0)
+        return "an opponent count the game does not offer";
+    if (h.outlasted < REPLAY_NOT_FALLEN || h.outlasted > static_cast<int64_t>(h.opponents))
+        return "more opponents outlasted than fought";
     if (h.taken_over_at < REPLAY_NOT_TAKEN_OVER ||
         (h.taken_over_at >= 0 && static_cast<uint32_t>(h.taken_over_at) > h.tick_count))
         return "a take-over tick outside the recorded ticks";
@@ -141,7 +148,10 @@ header_read read_header(const std::string &head, uint64_t file_size, replay_head
     if (head.size() < AT_RULES)
         return fail(replay_status::truncated, cut_header);
     const bool taken_over = version == 2;
-    const size_t header_size = taken_over ? REPLAY_TAKEN_OVER_HEADER_SIZE : REPLAY_HEADER_SIZE;
+    const bool has_opponents = version == 3;
+    const size_t header_size = has_opponents ? REPLAY_OPPONENTS_HEADER_SIZE
+                               : taken_over  ? REPLAY_TAKEN_OVER_HEADER_SIZE
+                                             : REPLAY_HEADER_SIZE;
     const size_t at_header_crc = header_size - HEADER_CRC_SIZE;
     if (get(head, AT_HEADER_SIZE, 2) != header_size)
         return fail(replay_status::damaged, "the replay is damaged: its header size is wrong");
@@ -168,14 +178,23 @@ header_read read_header(const std::string &head, uint64_t file_size, replay_head
     h.recorded_at = static_cast<int64_t>(get(head, AT_RECORDED_AT, 8));
     h.final_checksum = get(head, AT_FINAL_CHECKSUM, 8);
     h.game_speed = static_cast<uint32_t>(get(head, AT_GAME_SPEED, 4));
-    h.taken_over_at = taken_over
+    h.taken_over_at = taken_over || has_opponents
                           ? static_cast<int32_t>(static_cast<uint32_t>(get(head, AT_TAKEN_OVER, 4)))
                           : REPLAY_NOT_TAKEN_OVER;
+    h.opponents = has_opponents ? static_cast<uint32_t>(get(head, AT_OPPONENTS, 4))
+                                : static_cast<uint32_t>(DEFAULT_OPPONENTS);
+    h.outlasted = has_opponents
+                      ? static_cast<int32_t>(static_cast<uint32_t>(get(head, AT_OUTLASTED, 4)))
+                      : REPLAY_NOT_FALLEN;
 
     // Format 2 is written for a taken-over battle only.
     if (taken_over && h.taken_over_at == REPLAY_NOT_TAKEN_OVER)
         return fail(replay_status::damaged,
                     "the replay is damaged: its header holds no take-over tick");
+    // Format 3 is written only for what the formats before it cannot hold.
+    if (has_opponents && h.opponents == DEFAULT_OPPONENTS && h.outlasted == REPLAY_NOT_FALLEN)
+        return fail(replay_status::damaged,
+                    "the replay is damaged: its header holds nothing that needs format 3");
     if (const char *why = impossible_values(h))
         return fail(replay_status::damaged,
                     std::string("the replay is damaged: its header holds ") + why);
@@ -238,12 +257,21 @@ replay_status unusable(const char *path, file_state state, std::string &message)
 
 uint16_t replay_format_of(const replay_header &header)
 {
+    if (header.opponents != DEFAULT_OPPONENTS || header.outlasted != REPLAY_NOT_FALLEN)
+        return 3;
     return header.taken_over_at == REPLAY_NOT_TAKEN_OVER ? 1 : 2;
 }
 
 size_t replay_header_size(const replay_header &header)
 {
-    return replay_format_of(header) == 1 ? REPLAY_HEADER_SIZE : REPLAY_TAKEN_OVER_HEADER_SIZE;
+    switch (replay_format_of(header)) {
+    case 1:
+        return REPLAY_HEADER_SIZE;
+    case 2:
+        return REPLAY_TAKEN_OVER_HEADER_SIZE;
+    default:
+        return REPLAY_OPPONENTS_HEADER_SIZE;
+    }
 }
 
 uint64_t replay_file_size(const replay_header &header)
@@ -287,8 +315,12 @@ bool write_replay_bytes(const replay &r, std::string &bytes)
     put(out, static_cast<uint64_t>(h.recorded_at), 8);
     put(out, h.final_checksum, 8);
     put(out, h.game_speed, 4);
-    if (replay_format_of(h) == 2)
+    if (replay_format_of(h) >= 2)
         put(out, static_cast<uint32_t>(h.taken_over_at), 4);
+    if (replay_format_of(h) == 3) {
+        put(out, h.opponents, 4);
+        put(out, static_cast<uint32_t>(h.outlasted), 4);
+    }
     put(out, crc_of(out, 0, out.size()), 4);
 
     size_t tick = 0;
@@ -381,7 +413,7 @@ replay_status read_replay_header_file(const char *path, replay_header &header, s
     std::string head;
     long long size = 0;
     const file_state state =
-        read_regular_file_head(path, REPLAY_TAKEN_OVER_HEADER_SIZE, head, size);
+        read_regular_file_head(path, REPLAY_MAX_HEADER_SIZE, head, size);
     if (state != file_state::readable)
         return unusable(path, state, message);
     replay_header read;

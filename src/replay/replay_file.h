@@ -8,12 +8,16 @@
 
 #include "replay/replay.h"
 
-// Format 1 holds a battle played straight through; format 2 adds the tick where the player
-// took the battle over. The writer uses format 1 whenever it can, so that a battle played
-// straight stays readable by every game that reads replays.
-constexpr uint16_t REPLAY_FORMAT_VERSION = 2;          // the newest format this game reads
+// Format 1 holds a battle played straight through against the designed 64 opponents;
+// format 2 adds the tick where the player took the battle over; format 3 adds the number of
+// opponents and how many of them the player outlasted. The writer uses the oldest format
+// that holds the battle, so that a battle played straight against 64 and not lost stays
+// readable by every game that reads replays.
+constexpr uint16_t REPLAY_FORMAT_VERSION = 3;          // the newest format this game reads
 constexpr size_t REPLAY_HEADER_SIZE = 136;             // format 1
 constexpr size_t REPLAY_TAKEN_OVER_HEADER_SIZE = 140;  // format 2
+constexpr size_t REPLAY_OPPONENTS_HEADER_SIZE = 148;   // format 3
+constexpr size_t REPLAY_MAX_HEADER_SIZE = REPLAY_OPPONENTS_HEADER_SIZE;
 constexpr size_t REPLAY_TRAILER_SIZE = 12;
 
 enum class replay_status {

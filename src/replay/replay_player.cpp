@@ -37,6 +37,7 @@ struct replay_keyframe {
     float camera[2];
     int alive_count;
     int game_over;
+    battle_figures figures;
     battle_rng rng;
     opponent_pilot pilot;
     input_set input;
@@ -97,6 +98,7 @@ void take_keyframe(replay_player *p)
     k.camera[1] = w->camera[1];
     k.alive_count = w->alive_count;
     k.game_over = w->game_over;
+    k.figures = w->figures;
     k.rng = w->rng;
     k.pilot = p->pilot;
     k.input = p->input;
@@ -137,6 +139,7 @@ bool restore_keyframe(replay_player *p, const replay_keyframe &k)
     w->camera[1] = k.camera[1];
     w->alive_count = k.alive_count;
     w->game_over = k.game_over;
+    w->figures = k.figures;
     w->rng = k.rng;
     battle_events_clear(&w->events);
     p->pilot = k.pilot;
@@ -238,7 +241,7 @@ replay_player *replay_player_create(const replay &r, terrain_progress_fn progres
     p->rec = r;
     p->keyframe_every = KEYFRAME_SECONDS * static_cast<int>(r.header.logic_framerate);
     rate_of rate(r.header.logic_framerate);
-    p->w = battle_world_create(r.header.seed, progress, ctx);
+    p->w = battle_world_create(r.header.seed, static_cast<int>(r.header.opponents), progress, ctx);
     if (!p->w) {
         delete p;
         if (why)

@@ -27,6 +27,7 @@ void replay_recorder_begin(replay_recorder *r, const world *w, replay_pilot pilo
     h.seed = w->seed;
     h.pilot = pilot;
     h.logic_framerate = logic_framerate;
+    h.opponents = static_cast<uint32_t>(w->actor_count - 1);
     r->active = true;
 }
 
@@ -80,6 +81,7 @@ replay replay_recorder_replay(const replay_recorder *r, const world *w, int64_t 
     replay_header &h = out.header;
     h.recorded_at = recorded_at;
     h.kills = static_cast<uint32_t>(w->actors[0].kills);
+    h.outlasted = w->figures.fell ? w->figures.outlasted : REPLAY_NOT_FALLEN;
     h.final_checksum = world_checksum(w);
     if (h.tick_count % REPLAY_TICKS_PER_BLOCK != 0)
         out.checkpoints.push_back(replay_checkpoint(w));

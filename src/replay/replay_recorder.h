@@ -35,8 +35,9 @@ void replay_recorder_tick(replay_recorder *r, const world *w, const input_set *g
 // speed the battle was played at (a value outside 1..REPLAY_FULL_SPEED is not noted).
 void replay_recorder_note_speed(replay_recorder *r, int percent);
 // The replay so far, ready for save_replay: the header filled (tick count, end tick, result,
-// kills, final checksum, `recorded_at`) and the last short block's checkpoint taken from `w`,
-// which must be the recorded world as it stands after its last recorded tick.
+// kills, opponents outlasted, final checksum, `recorded_at`) and the last short block's
+// checkpoint taken from `w`, which must be the recorded world as it stands after its last
+// recorded tick.
 replay replay_recorder_replay(const replay_recorder *r, const world *w, int64_t recorded_at);
 // True once a battle has been begun and not cleared, recording or full.
 inline bool replay_recorder_has_battle(const replay_recorder *r)

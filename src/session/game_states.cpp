@@ -32,6 +32,7 @@ namespace {
 // Set by the command line for the next New Game; consumed by it.
 bool seed_given = false;
 unsigned given_seed = 0;
+int given_opponents = 0;  // 0: none given
 
 constexpr int CONTROLS_CARD_SECONDS = 6;
 int card_ticks_left = 0;  // the controls card's ticks to go over the battle
@@ -75,6 +76,11 @@ void give_next_battle_seed(unsigned seed)
     given_seed = seed;
 }
 
+void give_next_battle_opponents(int opponents)
+{
+    given_opponents = opponents;
+}
+
 void start_game_ambience()
 {
     SAMPLE *s = ambience();
@@ -104,10 +110,14 @@ void new_game_init()
     // The seed comes from the command line once, else from the menus' stream.
     unsigned seed = seed_given ? given_seed : static_cast<unsigned>(std::rand());
     seed_given = false;
+    int opponents = given_opponents ? given_opponents : settings.opponents;
+    given_opponents = 0;
+    if (opponent_count_index(opponents) < 0)
+        opponents = DEFAULT_OPPONENTS;
 
     // Out of memory: no world, no game running; the logic returns to the main menu.
     game_running = 0;
-    current_world = battle_world_create(seed, draw_terrain_progress, nullptr);
+    current_world = battle_world_create(seed, opponents, draw_terrain_progress, nullptr);
     if (!current_world)
         return;
     begin_battle_recording(current_world, std::time(nullptr));

@@ -6,8 +6,9 @@
 struct world;
 
 // Releases any world before, then builds and starts a new one from the seed given on the
-// command line (once) or else drawn from the menus' stream; without memory there is no world
-// and game_logic returns to the main menu.
+// command line (once) or else drawn from the menus' stream, against the opponents given on
+// the command line (once) or else settings.opponents; without memory there is no world and
+// game_logic returns to the main menu.
 void new_game_init();
 void continue_game_init();
 void game_deinit();
@@ -16,6 +17,8 @@ int game_logic();
 void start_game_ambience();
 // The seed of the next New Game, instead of one drawn from the menus' stream.
 void give_next_battle_seed(unsigned seed);
+// The opponents of the next New Game (one of opponent_counts), instead of settings.opponents.
+void give_next_battle_opponents(int opponents);
 // Plays the sounds and tune changes of the world's last tick, in order.
 void play_battle_events(const world *w);
 // Ticks the controls card has yet to show over the battle: from a New Game until 6 seconds of

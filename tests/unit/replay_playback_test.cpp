@@ -19,7 +19,7 @@ namespace {
 replay record(int rate, int ticks)
 {
     settings.logic_framerate = rate;
-    world *w = battle_world_create(77, nullptr, nullptr);
+    world *w = battle_world_create(77, DEFAULT_OPPONENTS, nullptr, nullptr);
     EXPECT_NE(w, nullptr);
     replay_recorder rec;
     replay_recorder_begin(&rec, w, replay_pilot::player, rate, 0);

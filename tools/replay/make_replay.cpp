@@ -55,7 +55,7 @@ replay record(unsigned seed, int rate, replay_pilot pilot, int ticks, bool stop_
               uint64_t data_hash)
 {
     settings.logic_framerate = rate;
-    world *w = battle_world_create(seed, nullptr, nullptr);
+    world *w = battle_world_create(seed, DEFAULT_OPPONENTS, nullptr, nullptr);
     if (!w) {
         std::fprintf(stderr, "kestrawn_make_replay: out of memory\n");
         std::exit(1);
