@@ -8,7 +8,8 @@
 #include <unistd.h>
 
 #include "audio/music.h"
-#include "battle/game_states.h"
+#include "core/state.h"
+#include "session/game_states.h"
 #include "shell/command_line.h"
 #include "shell/main_loop.h"
 #include "shell/replay_commands.h"
@@ -57,9 +58,12 @@ int main(int argc, char **argv)
     const std::string started_in = place_player_files();
     if (!started_in.empty() && !replay_file.empty() && replay_file[0] != '/')
         replay_file = started_in + "/" + replay_file;
-    if (args.action == ACTION_PLAY)
+    int first_state = STATE_TITLE;
+    if (args.action == ACTION_PLAY) {
         play_replay_at_start(replay_file.c_str());
-    if (startup() != 0)
+        first_state = STATE_REPLAY;
+    }
+    if (startup(first_state) != 0)
         return 1;
     main_loop();
     shutdown();

@@ -9,16 +9,16 @@
 #include <string>
 
 #include "battle/battle_runner.h"
-#include "battle/replay_player.h"
-#include "battle/replay_verify.h"
 #include "core/angles.h"
 #include "core/data_objects.h"
 #include "core/paths.h"
 #include "core/printable_name.h"
-#include "core/replay_file.h"
-#include "core/replay_identity.h"
 #include "core/settings.h"
 #include "display/data_check.h"
+#include "replay/replay_file.h"
+#include "replay/replay_identity.h"
+#include "replay/replay_player.h"
+#include "replay/replay_verify.h"
 #include "shell/command_line.h"
 #include "world/world.h"
 

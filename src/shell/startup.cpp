@@ -13,14 +13,10 @@
 #include <unistd.h>
 
 #include "audio/music.h"
-#include "battle/battle_recording.h"
-#include "battle/paused_battle.h"
 #include "battle/world_setup.h"
 #include "core/angles.h"
 #include "core/paths.h"
-#include "core/paused_replay.h"
 #include "core/regular_file.h"
-#include "core/replay_dir.h"
 #include "core/settings.h"
 #include "core/settings_draft.h"
 #include "display/game_data.h"
@@ -32,6 +28,10 @@
 #include "input/key_events.h"
 #include "input/keyboard_controller.h"
 #include "menu/ticker.h"
+#include "replay/paused_replay.h"
+#include "replay/replay_dir.h"
+#include "session/battle_recording.h"
+#include "session/paused_battle.h"
 #include "shell/end_signals.h"
 #include "shell/main_loop.h"
 #include "shell/states.h"
@@ -107,7 +107,7 @@ std::string place_player_files()
     return started_in;
 }
 
-int startup()
+int startup(int first_state_id)
 {
     ignore_broken_pipes();
     keep_library_from_unusable_settings_file();
@@ -159,7 +159,7 @@ int startup()
     for (state &s : states)
         s = state{};
     build_angle_tables();
-    register_states();
+    register_states(first_state_id);
 
     controllers[0] = create_keyboard_controller(config_path);
     controllers[1] = create_gamepad_controller(config_path);

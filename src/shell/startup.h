@@ -9,6 +9,7 @@
 // current one: the directory started in is returned for that case, empty otherwise.
 std::string place_player_files();
 
-// 0 on success, else the start-up error code that was reported.
-int startup();
+// 0 on success, else the start-up error code that was reported. The program starts in the
+// state with id `first_state_id`.
+int startup(int first_state_id);
 void shutdown();

@@ -1,17 +1,17 @@
 // Always-on recording of the battle in play.
-#include "battle/battle_recording.h"
+#include "session/battle_recording.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "battle/replay_recorder.h"
 #include "core/paths.h"
 #include "core/printable_name.h"
-#include "core/replay_dir.h"
-#include "core/replay_identity.h"
 #include "core/settings.h"
+#include "replay/replay_dir.h"
+#include "replay/replay_identity.h"
+#include "replay/replay_recorder.h"
 #include "world/world.h"
 
 namespace {

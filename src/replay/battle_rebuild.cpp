@@ -1,9 +1,9 @@
 // Rebuilding a recorded battle headless and playing on in its world.
-#include "battle/battle_rebuild.h"
+#include "replay/battle_rebuild.h"
 
 #include "battle/battle_runner.h"
-#include "battle/replay_player.h"
 #include "battle/world_setup.h"
+#include "replay/replay_player.h"
 #include "world/world.h"
 
 world *rebuild_recorded_battle(const replay &r, int tick, terrain_progress_fn progress, void *ctx,

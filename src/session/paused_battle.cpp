@@ -1,5 +1,5 @@
 // Keeping the battle paused at the end of the program and resuming it at a later start.
-#include "battle/paused_battle.h"
+#include "session/paused_battle.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,13 +8,13 @@
 
 #include <unistd.h>
 
-#include "battle/battle_rebuild.h"
-#include "battle/battle_recording.h"
 #include "core/paths.h"
-#include "core/paused_replay.h"
 #include "core/printable_name.h"
-#include "core/replay_dir.h"
-#include "core/replay_file.h"
+#include "replay/battle_rebuild.h"
+#include "replay/paused_replay.h"
+#include "replay/replay_dir.h"
+#include "replay/replay_file.h"
+#include "session/battle_recording.h"
 #include "world/world.h"
 
 void keep_paused_battle()

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/replay_file.h"
+#include "replay/replay_file.h"
 
 constexpr int REPLAYS_KEPT_NEWEST = 20;
 constexpr const char *LAST_REPLAY_NAME = "last.kreplay";

@@ -1,11 +1,11 @@
 // Taking over an ended battle from its recording.
-#include "battle/battle_takeover.h"
+#include "session/battle_takeover.h"
 
 #include <cstdio>
 #include <string>
 
-#include "battle/battle_rebuild.h"
-#include "battle/battle_recording.h"
+#include "replay/battle_rebuild.h"
+#include "session/battle_recording.h"
 #include "world/world.h"
 
 int take_over_tick(const replay_header &h)

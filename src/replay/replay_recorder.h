@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/input_set.h"
-#include "core/replay.h"
+#include "replay/replay.h"
 
 struct world;
 

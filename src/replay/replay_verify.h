@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/replay.h"
+#include "replay/replay.h"
 
 struct replay_verdict {
     bool created = false;  // false: the battle could not be built (`why` says why)

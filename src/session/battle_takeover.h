@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/replay.h"
+#include "replay/replay.h"
 #include "world/terrain.h"
 
 constexpr int TAKE_OVER_SECONDS = 10;

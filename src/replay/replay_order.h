@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/replay_dir.h"
+#include "replay/replay_dir.h"
 
 enum class replay_order { newest = 0, survived = 1, kills = 2 };
 constexpr int REPLAY_ORDER_COUNT = 3;

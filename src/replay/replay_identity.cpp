@@ -1,11 +1,11 @@
 // The build id from the compiler's and the libraries' version macros; the data hash.
-#include "core/replay_identity.h"
+#include "replay/replay_identity.h"
 
 #include <allegro.h>
 #include <dumb.h>
 
 #include "core/regular_file.h"
-#include "core/replay.h"
+#include "replay/replay.h"
 
 namespace {
 

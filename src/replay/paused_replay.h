@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/replay.h"
+#include "replay/replay.h"
 
 // The kept file's path for the settings file at config_path.
 std::string paused_replay_path();

@@ -1,5 +1,5 @@
 // Listing, saving, pruning and keeping the replays in the player's replays directory.
-#include "core/replay_dir.h"
+#include "replay/replay_dir.h"
 
 #include <algorithm>
 #include <cerrno>

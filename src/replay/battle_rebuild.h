@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/replay.h"
+#include "replay/replay.h"
 #include "world/terrain.h"
 
 struct world;

@@ -1,5 +1,5 @@
 // The kept paused battle: offered once a run, claimed by renaming, replaced by a New Game.
-#include "core/paused_replay.h"
+#include "replay/paused_replay.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -12,8 +12,8 @@
 #include "core/file_replace.h"
 #include "core/paths.h"
 #include "core/printable_name.h"
-#include "core/replay_dir.h"
 #include "core/settings.h"
+#include "replay/replay_dir.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Playing a replay headless: the battle rebuilt from its seed and stepped tick by tick, each
 // block's checkpoint compared, keyframes of everything that moves kept for seeking.
-#include "battle/replay_player.h"
+#include "replay/replay_player.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -13,8 +13,8 @@
 #include "battle/effect.h"
 #include "battle/opponent_pilot.h"
 #include "battle/world_setup.h"
-#include "core/replay_identity.h"
 #include "core/settings.h"
+#include "replay/replay_identity.h"
 #include "world/world.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The battle screen, New Game and Continue Game: the glue around the rules' tick. It hands
 // the selected controller's inputs (polled by the main loop) to the tick, steps the stars,
 // plays the tick's sounds and tunes, and leaves on a press of Escape, or of Button B once the
-// game is over. The one file of the battle that reaches the audio, input and display rooms.
-#include "battle/game_states.h"
+// game is over. The rules run headless: this screen plays, polls and draws for them.
+#include "session/game_states.h"
 
 #include <allegro.h>
 
@@ -11,13 +11,9 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
-#include "battle/battle_recording.h"
-#include "battle/battle_takeover.h"
 #include "battle/battle_tick.h"
-#include "battle/paused_battle.h"
 #include "battle/world_setup.h"
 #include "core/data_objects.h"
-#include "core/paused_replay.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "display/palette.h"
@@ -25,6 +21,10 @@
 #include "display/stars.h"
 #include "input/controller.h"
 #include "input/key_events.h"
+#include "replay/paused_replay.h"
+#include "session/battle_recording.h"
+#include "session/battle_takeover.h"
+#include "session/paused_battle.h"
 #include "world/world.h"
 
 namespace {

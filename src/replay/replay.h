@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/rules_version.h"
 #include "core/opponent_count.h"
-#include "core/rules_version.h"
 
 constexpr int REPLAY_TICKS_PER_BLOCK = 100;
 // Inputs in bit order: left, right, up, down, strafe left, strafe right, button A, button B.

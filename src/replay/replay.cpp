@@ -1,5 +1,5 @@
 // Packing held inputs into a tick's byte, and the sizes that follow from a tick count.
-#include "core/replay.h"
+#include "replay/replay.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // Recording a battle tick by tick.
-#include "battle/replay_recorder.h"
+#include "replay/replay_recorder.h"
 
 #include "battle/battle_runner.h"
-#include "battle/replay_player.h"
-#include "core/replay_identity.h"
+#include "replay/replay_identity.h"
+#include "replay/replay_player.h"
 #include "world/world.h"
 
 namespace {

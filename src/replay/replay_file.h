@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/replay.h"
+#include "replay/replay.h"
 
 // Format 1 holds a battle played straight through against the designed 64 opponents;
 // format 2 adds the tick where the player took the battle over; format 3 adds the number of

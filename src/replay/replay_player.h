@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/input_set.h"
-#include "core/replay.h"
+#include "replay/replay.h"
 #include "world/terrain.h"
 
 struct world;

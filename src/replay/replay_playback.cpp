@@ -1,10 +1,10 @@
 // Watching a recorded battle: speed, pause, steps and seeks over the headless player.
-#include "shell/replay_playback.h"
+#include "replay/replay_playback.h"
 
 #include <allegro.h>
 
-#include "battle/replay_player.h"
-#include "core/replay.h"
+#include "replay/replay.h"
+#include "replay/replay_player.h"
 
 namespace {
 
