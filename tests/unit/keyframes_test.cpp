@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "battle/battle_rebuild.h"
-#include "battle/battle_recording.h"
 #include "battle/battle_tick.h"
 #include "battle/keyframes.h"
-#include "battle/replay_player.h"
 #include "battle/world_setup.h"
 #include "core/long_work.h"
+#include "replay/battle_rebuild.h"
+#include "replay/replay_player.h"
+#include "session/battle_recording.h"
 #include "world/world.h"
 
 #include "battle_fixture.h"

@@ -5,11 +5,11 @@
 #include <allegro.h>
 
 #include "battle/battle_tick.h"
-#include "battle/replay_player.h"
-#include "battle/replay_recorder.h"
 #include "battle/world_setup.h"
 #include "core/long_work.h"
-#include "shell/replay_playback.h"
+#include "replay/replay_playback.h"
+#include "replay/replay_player.h"
+#include "replay/replay_recorder.h"
 #include "world/world.h"
 
 #include "battle_fixture.h"
