@@ -12,8 +12,8 @@
 #include "display/stars.h"
 #include "menu/menu.h"
 #include "menu/message_box.h"
-#include "menu/replay_choice.h"
-#include "menu/replay_order.h"
+#include "replay/replay_choice.h"
+#include "replay/replay_order.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ namespace {
 constexpr int COL_KEPT = 6;
 constexpr int COL_DATE = 14;
 constexpr int COL_SEED = 88;
-constexpr int COL_RESULT = 156;
+constexpr int COL_RESULT = 152;
+constexpr int PLACE_GAP = 4;  // between the result and the place after it
 constexpr int COL_SURVIVED = 222;
 constexpr int COL_TAKEN_OVER_RIGHT = COL_SURVIVED - 4;  // the mark of a battle taken over
 constexpr const char *TAKEN_OVER_MARK = "T";
@@ -206,6 +207,10 @@ void draw_row(BITMAP *target, const replay_row &row, int y, int colour)
     draw_text(target, small_font, COL_DATE, y, colour, ALIGN_LEFT, "%s", row.date.c_str());
     draw_text(target, small_font, COL_SEED, y, colour, ALIGN_LEFT, "%s", row.seed.c_str());
     draw_text(target, small_font, COL_RESULT, y, colour, ALIGN_LEFT, "%s", row.result.c_str());
+    if (!row.place.empty())
+        draw_text(target, small_font,
+                  COL_RESULT + text_length(small_font, row.result.c_str()) + PLACE_GAP, y, colour,
+                  ALIGN_LEFT, "%s", row.place.c_str());
     if (row.taken_over)
         draw_text(target, small_font, COL_TAKEN_OVER_RIGHT, y, colour, ALIGN_RIGHT, "%s",
                   TAKEN_OVER_MARK);
@@ -301,6 +306,11 @@ replay_row replay_row_of(const replay_entry &e)
         row.result = "unfinished";
         break;
     }
+    const std::string of = "/" + std::to_string(h.opponents);
+    if (h.result == replay_result::won)
+        row.place = std::to_string(h.opponents) + of;
+    else if (h.result == replay_result::lost)
+        row.place = (h.outlasted >= 0 ? std::to_string(h.outlasted) : "?") + of;
     row.survived = battle_clock_text(replay_survived_ticks(h), h.logic_framerate);
     row.kills = std::to_string(h.kills);
     if (h.game_speed != REPLAY_FULL_SPEED)

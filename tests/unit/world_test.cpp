@@ -10,21 +10,24 @@
 
 #include "audio/sound.h"
 #include "battle/battle_runner.h"
-#include "battle/game_states.h"
+#include "battle/damage.h"
 #include "battle/world_setup.h"
 #include "core/angles.h"
 #include "core/battle_rng.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "display/game_data.h"
 #include "display/stars.h"
 #include "input/controller.h"
 #include "input/keyboard_controller.h"
-#include "shell/game_screens.h"
-#include "view/game_draw.h"
-#include "world/world.h"
 #include "key_presses.h"
+#include "session/game_states.h"
+#include "session/game_states.h"
+#include "shell/game_screens.h"
 #include "temp_dir.h"
 #include "test_world.h"
+#include "view/game_draw.h"
+#include "world/world.h"
 
 namespace {
 
@@ -129,6 +132,78 @@ TEST_F(Game, NewGameBuildsTheBattle)
             EXPECT_GE(dist2(w->actors[0], a), 16384.0f);
         }
     }
+}
+
+// Against any count the menu offers, the battle is the designed one with fewer opponents:
+// the same start, spacing and tables per fighter, and the win when the last of them dies.
+TEST_F(Game, NewGameAgainstEachOpponentCountIsBuiltAndWonAsTheRulesSay)
+{
+    const int saved_opponents = settings.opponents;
+    DATAFILE *data = battle_load_data(KESTRAWN_BUILD_DIR "/game.dat");  // for the bursts
+    ASSERT_TRUE(data);
+    use_game_data(data);
+    const struct {
+        int setting;  // settings.opponents
+        int given;    // from the command line, 0 for none
+        int opponents;
+    } cases[] = {{8, 0, 8}, {16, 0, 16}, {32, 0, 32}, {64, 0, 64}, {64, 8, 8}, {12, 0, 64}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.setting << " given " << c.given);
+        settings.opponents = c.setting;
+        if (c.given)
+            give_next_battle_opponents(c.given);
+        srand(42);
+        new_game_init();
+        world *w = current_world;
+        ASSERT_NE(w, nullptr);
+        const int n = c.opponents;
+        EXPECT_EQ(w->actor_count, 1 + n);
+        EXPECT_EQ(w->alive_count, 1 + n) << "the counter's N";
+        EXPECT_EQ(w->pickup_count, 200);
+        EXPECT_EQ(w->bullet_capacity, 20 * (1 + n));
+        EXPECT_EQ(w->effect_capacity, 20 * (1 + n));
+        for (int i = 1; i <= n; i++) {
+            EXPECT_EQ(w->actors[i].sprite_base, 16);
+            EXPECT_EQ(w->actors[i].health, 50);
+            EXPECT_GE(dist2(w->actors[0], w->actors[i]), 16384.0f) << i;
+            for (int j = 1; j < i; j++)
+                EXPECT_GE(dist2(w->actors[i], w->actors[j]), 2304.0f) << i << " " << j;
+        }
+        // The player's shots kill half of them, an opponent kills the player, the player's
+        // bullets still in flight kill the rest: lost, then won with the last, not before; the
+        // place is the count when the player fell.
+        bullet shot{};
+        shot.owner = 0;
+        bullet theirs{};
+        theirs.owner = n;
+        for (int i = 1; i <= n; i++) {
+            if (i == n / 2 + 1) {
+                EXPECT_EQ(w->figures.fell, 0);
+                w->actors[0].health = 0;
+                book_kill(&w->actors[0], &theirs, w);
+                EXPECT_EQ(w->game_over, GAME_LOST);
+            }
+            ASSERT_EQ(w->game_over, i <= n / 2 ? GAME_RUNNING : GAME_LOST) << i;
+            w->actors[i].health = 0;
+            book_kill(&w->actors[i], &shot, w);
+        }
+        EXPECT_EQ(w->game_over, GAME_WON);
+        EXPECT_EQ(w->alive_count, 1);
+        EXPECT_EQ(w->actors[0].kills, n);
+        EXPECT_EQ(w->figures.fell, 1);
+        EXPECT_EQ(w->figures.outlasted, n / 2);
+        EXPECT_EQ(w->figures.kills_seen, n);
+        world_free();
+    }
+    // The command line's count served one battle: the next one takes the setting again.
+    settings.opponents = 16;
+    new_game_init();
+    ASSERT_NE(current_world, nullptr);
+    EXPECT_EQ(current_world->actor_count, 17);
+    settings.opponents = saved_opponents;
+    world_free();
+    use_game_data(nullptr);
+    battle_free_data(data);
 }
 
 TEST_F(Game, NewGamePlacesOpponentsThenThePlayerInRandOrder)
