@@ -68,9 +68,8 @@ size_t keyframes_bytes(const keyframe_series &s)
     return bytes;
 }
 
-std::shared_ptr<const battle_keyframe> take_keyframe(const world *w, int tick,
-                                                     const opponent_pilot &pilot,
-                                                     const input_set &input)
+std::shared_ptr<const battle_keyframe>
+take_keyframe(const world *w, int tick, const opponent_pilot &pilot, const input_set &input)
 {
     try {
         auto k = std::make_shared<battle_keyframe>();

@@ -29,8 +29,9 @@ struct battle_keyframe {
 
 // Ten seconds of battle between keyframes at first.
 constexpr int KEYFRAME_SECONDS = 10;
-// At most this many: a 3-hour battle keeps one every 20 s, a day-long one every 160 s.
-constexpr size_t KEYFRAME_CAP = 1024;
+// At most this many (about 14 KiB each in a normal battle): a 3-hour battle keeps one every
+// 40 s, a day-long one every 320 s.
+constexpr size_t KEYFRAME_CAP = 512;
 
 // Keyframes are never changed once taken: a series copied to another player shares them.
 struct keyframe_series {
@@ -53,9 +54,8 @@ const battle_keyframe *keyframe_at_or_before(const keyframe_series &s, int tick)
 size_t keyframes_bytes(const keyframe_series &s);
 
 // The keyframe of `w` after `tick` ticks, with the pilot's and inputs' state; null without memory.
-std::shared_ptr<const battle_keyframe> take_keyframe(const world *w, int tick,
-                                                     const opponent_pilot &pilot,
-                                                     const input_set &input);
+std::shared_ptr<const battle_keyframe>
+take_keyframe(const world *w, int tick, const opponent_pilot &pilot, const input_set &input);
 // Puts `k` back into `w`, a world of the same battle. The world's events are cleared. False
 // when memory for the effects' particles ran out (the world is then left without them).
 bool restore_keyframe(world *w, const battle_keyframe &k);

@@ -41,7 +41,7 @@ int replay_player_tick(const replay_player *p);    // ticks run so far
 int replay_player_length(const replay_player *p);  // header.tick_count
 
 // Runs one recorded tick (its inputs, or the opponents' routine for that pilot), checks the
-// checkpoint at each block's end, takes a keyframe every 10 s of battle as it passes. The
+// checkpoint at each block's end, takes keyframes as it passes (battle/keyframes.h). The
 // tick's events are left in the world, unplayed. Once out of sync it runs nothing more and
 // keeps answering REPLAY_STEP_OUT_OF_SYNC until a seek moves back before that tick.
 int replay_player_step(replay_player *p);

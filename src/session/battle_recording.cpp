@@ -23,9 +23,9 @@ constexpr int SAVE_EVERY_SECONDS = 30;
 replay_recorder recorder;
 const world *recorded_world = nullptr;  // the battle the recorder follows
 int64_t recorded_at = 0;
-std::string archive_name;  // the battle's own copy, once saved
-uint32_t saved_ticks = 0;  // ticks in the file written last
-int reported_error = 0;    // the errno value of the failed save said last; 0 after a save
+std::string archive_name;   // the battle's own copy, once saved
+uint32_t saved_ticks = 0;   // ticks in the file written last
+int reported_error = 0;     // the errno value of the failed save said last; 0 after a save
 keyframe_series keyframes;  // of the recorded battle, taken as it is played
 bool save_queued = false;   // a save waits for the loop, after the tick
 
@@ -52,7 +52,8 @@ void begin_battle_recording(const world *w, int64_t started_at)
     recorded_at = started_at;
     archive_name.clear();
     saved_ticks = 0;
-    keyframes_start(&keyframes, KEYFRAME_SECONDS * static_cast<int>(recorder.rec.header.logic_framerate));
+    keyframes_start(&keyframes,
+                    KEYFRAME_SECONDS * static_cast<int>(recorder.rec.header.logic_framerate));
     keyframes_add(&keyframes, take_keyframe(w, 0, opponent_pilot{}, input_set{}));
 }
 
@@ -65,7 +66,8 @@ void record_battle_tick(const world *w, const input_set *given)
     const uint32_t ticks = recorder.rec.header.tick_count;
     const int tick = static_cast<int>(ticks);
     if (keyframe_due(keyframes, tick))
-        keyframes_add(&keyframes, take_keyframe(w, tick, opponent_pilot{}, given ? *given : input_set{}));
+        keyframes_add(&keyframes,
+                      take_keyframe(w, tick, opponent_pilot{}, given ? *given : input_set{}));
     if (ticks % (SAVE_EVERY_SECONDS * recorder.rec.header.logic_framerate) == 0)
         save_battle_recording_soon();
 }

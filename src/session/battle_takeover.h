@@ -1,7 +1,8 @@
 // Taking over a battle that has ended: it goes back to TAKE_OVER_SECONDS of battle before
-// its end, rebuilt from its replay and the keyframes taken as it was played, and plays on live with the player's inputs. Its recording
-// keeps the inputs up to that tick and the player's after, marked with the tick taken over;
-// the battle as it ended keeps its own copy in the replays directory.
+// its end, rebuilt from its replay and the keyframes taken as it was played, and plays on live with
+// the player's inputs. Its recording keeps the inputs up to that tick and the player's after,
+// marked with the tick taken over; the battle as it ended keeps its own copy in the replays
+// directory.
 #pragma once
 
 #include <cstdint>

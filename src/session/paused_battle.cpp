@@ -41,7 +41,7 @@ struct resume {
     void *ctx = nullptr;
     void (*then)() = nullptr;
     battle_rebuild *rebuild = nullptr;
-    std::string why;  // why it cannot be resumed, once known
+    std::string why;         // why it cannot be resumed, once known
     bool read_only = false;  // read where it lies in a read-only directory, and left there
 };
 
@@ -105,8 +105,7 @@ bool queue_resume_kept_battle(terrain_progress_fn progress, void *ctx, void (*th
     int claim_error = claim_paused_replay(b->claimed);
     settle_paused_replay();
     // A read-only directory is left as it is: the kept file is read where it lies, and stays.
-    b->read_only =
-        claim_error == EACCES && note_read_only_replays(replay_directory(config_path));
+    b->read_only = claim_error == EACCES && note_read_only_replays(replay_directory(config_path));
     if (b->read_only) {
         b->claimed = paused_replay_path();
         claim_error = 0;
