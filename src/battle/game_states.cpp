@@ -110,7 +110,8 @@ void new_game_init()
 
     // Out of memory: no world, no game running; the logic returns to the main menu.
     game_running = 0;
-    current_world = battle_world_create(seed, draw_terrain_progress, nullptr);
+    current_world = battle_world_create(seed, {settings.logic_framerate, game_data},
+                                        draw_terrain_progress, nullptr);
     if (!current_world)
         return;
     begin_battle_recording(current_world, std::time(nullptr));

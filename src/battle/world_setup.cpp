@@ -16,6 +16,7 @@
 #include "world/noise.h"
 #include "world/terrain.h"
 #include "world/weapons.h"
+#include "world/world_pictures.h"
 #include "world/world.h"
 
 namespace {
@@ -128,11 +129,17 @@ int populate_world(world *w)
     return 1;
 }
 
-world *battle_world_create(unsigned seed, terrain_progress_fn progress, void *context)
+world *battle_world_create(unsigned seed, const battle_setup &setup, terrain_progress_fn progress,
+                           void *context)
 {
     world *w = static_cast<world *>(calloc(1, sizeof(world)));
     if (!w)
         return nullptr;
+    w->tick_rate = setup.tick_rate;
+    if (!world_copy_pictures(w, setup.data)) {
+        battle_world_destroy(w);
+        return nullptr;
+    }
     w->seed = seed;
     battle_rng_seed(&w->rng, seed);
     generate_terrain(w, progress, context);
@@ -164,6 +171,7 @@ void battle_world_destroy(world *w)
     free(w->bullets);
     free(w->effects);
     free(w->camera);
+    world_free_pictures(w);
     noise_free(terrain_noise);
     terrain_noise = nullptr;
     free(w);

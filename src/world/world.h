@@ -5,6 +5,7 @@
 #include <allegro.h>
 
 #include "core/battle_rng.h"
+#include "core/data_objects.h"
 #include "world/battle_events.h"
 #include "world/battle_figures.h"
 
@@ -101,6 +102,11 @@ struct world {
     battle_rng rng;          // every random draw of the battle, seeded with `seed`
     battle_events events;    // what the last tick asked to be heard
     battle_figures figures;  // for the player's eyes: read by no rule, not in the checksum
+    // Fixed when the world is built, so that nothing of the live program reaches a tick:
+    int tick_rate;  // ticks per second the battle runs at (a replay's own rate)
+    // The world's own copies of the pictures the rules read (what a burst is made of), by
+    // data-file object; null for the others. Owned.
+    BITMAP *pictures[DATA_OBJECT_COUNT];
 };
 
 constexpr int MAP_SIZE = 2048;

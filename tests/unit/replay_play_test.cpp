@@ -48,9 +48,8 @@ struct recorded {
 // recorded, then written and read back as a file.
 recorded record_battle(unsigned seed, int rate, int ticks, bool player_pilot = true)
 {
-    settings.logic_framerate = rate;
     recorded out;
-    world *w = battle_world_create(seed, nullptr, nullptr);
+    world *w = battle_world_create(seed, {rate, game_data}, nullptr, nullptr);
     EXPECT_NE(w, nullptr);
     replay_recorder rec;
     replay_recorder_begin(&rec, w, player_pilot ? replay_pilot::player : replay_pilot::opponents,
@@ -77,7 +76,6 @@ recorded record_battle(unsigned seed, int rate, int ticks, bool player_pilot = t
     std::string bytes, message;
     EXPECT_TRUE(write_replay_bytes(r, bytes));
     EXPECT_EQ(read_replay_bytes(bytes, out.r, message), replay_status::ok) << message;
-    settings.logic_framerate = 100;  // playback must take the replay's own rate
     return out;
 }
 
