@@ -172,7 +172,6 @@ void battle_world_destroy(world *w)
     free(w->effects);
     free(w->camera);
     world_free_pictures(w);
-    noise_free(terrain_noise);
-    terrain_noise = nullptr;
+    noise_free(w->noise);
     free(w);
 }

@@ -82,6 +82,7 @@ struct actor {
 struct world {
     BITMAP *map;      // 2048x2048, values 0 solid, 1 edge, 2 floor
     BITMAP *minimap;  // 64x64, values 0 and 2
+    noise_generator *noise;  // the generator the terrain was made from; owned
     actor *actors;    // entry 0 is the player
     pickup *pickups;
     bullet *bullets;  // the first bullet_count are in flight
@@ -115,6 +116,5 @@ constexpr int VIEW_W = 320;
 constexpr int VIEW_H = 168;
 
 extern world *current_world;
-extern noise_generator *terrain_noise;
 extern int game_running;
 extern int game_state_id;
