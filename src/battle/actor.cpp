@@ -12,12 +12,14 @@
 #include "core/data_objects.h"
 #include "core/input_set.h"
 #include "world/camera.h"
+#include "world/spatial_index.h"
 #include "world/world.h"
 
 namespace {
 
 constexpr int BORDER = 4;               // terrain lookups stay this far inside the map
 constexpr float TOUCH_RANGE2 = 100.0f;  // 10 px between actors
+constexpr float TOUCH_REACH = 11.0f;    // beyond this on either axis no actor touches
 constexpr int WALK_CYCLE = 16;          // ticks per walk frame
 constexpr int SWITCH_PITCH = -50;
 constexpr int FIRE_PITCH = -50;
@@ -82,6 +84,8 @@ void step_axis(actor *a, world *w, float *coord, float target, int limit, bool a
     *coord = target;
     if (find_touching_actor(a, w) != -1)
         *coord = before;
+    else
+        spatial_index_actor_moved(w, a);
 }
 
 }  // namespace
@@ -192,12 +196,16 @@ void actor_update(actor *a, const input_set *input, world *w)
 
 int find_touching_actor(const actor *a, const world *w)
 {
-    for (int i = 0; i < w->actor_count; i++) {
+    auto touches = [a, w](int i) {
         const actor &other = w->actors[i];
-        if (other.index != a->index && other.health > 0 &&
-            within(a->x, a->y, other.x, other.y, TOUCH_RANGE2))
+        return other.index != a->index && other.health > 0 &&
+               within(a->x, a->y, other.x, other.y, TOUCH_RANGE2);
+    };
+    if (w->search_index)
+        return grid_lowest(w->search_index->actors, a->x, a->y, TOUCH_REACH, touches);
+    for (int i = 0; i < w->actor_count; i++)
+        if (touches(i))
             return i;
-    }
     return -1;
 }
 

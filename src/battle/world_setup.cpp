@@ -1,5 +1,5 @@
-// Building a world on generated terrain (the 65 fighters, pickups, bullet and effect
-// tables) and releasing it.
+// Building a world on generated terrain (the player and its opponents, pickups, bullet and
+// effect tables) and releasing it.
 #include "battle/world_setup.h"
 
 #include <allegro.h>
@@ -80,12 +80,14 @@ void opponent_init(actor *a, world *w)
     actor_init(a, w, OPPONENT_SPRITE);
 }
 
-int populate_world(world *w)
+int populate_world(world *w, int opponents)
 {
     w->floor_value = TERRAIN_FLOOR;
     w->view_w = VIEW_W;
     w->view_h = VIEW_H;
-    w->actor_count = ACTOR_COUNT;
+    if (opponents < 1 || opponents > MAX_OPPONENTS)
+        opponents = DEFAULT_OPPONENTS;
+    w->actor_count = 1 + opponents;
     w->alive_count = 1;
 
     w->actors = static_cast<actor *>(calloc(w->actor_count, sizeof(actor)));
@@ -129,7 +131,8 @@ int populate_world(world *w)
     return 1;
 }
 
-world *battle_world_create(unsigned seed, const battle_setup &setup, terrain_progress_fn progress,
+world *battle_world_create(unsigned seed, int opponents, const battle_setup &setup,
+                           terrain_progress_fn progress,
                            void *context)
 {
     world *w = static_cast<world *>(calloc(1, sizeof(world)));
@@ -143,7 +146,7 @@ world *battle_world_create(unsigned seed, const battle_setup &setup, terrain_pro
     w->seed = seed;
     battle_rng_seed(&w->rng, seed);
     generate_terrain(w, progress, context);
-    if (!w->map || !populate_world(w)) {
+    if (!w->map || !populate_world(w, opponents)) {
         battle_world_destroy(w);
         return nullptr;
     }

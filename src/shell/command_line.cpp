@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/opponent_count.h"
+
 namespace {
 
-// Decimal digits only: strtoul would take a sign, blanks and wrap negative numbers.
+// Decimal digits only (a seed, a count): strtoul would take a sign, blanks and wrap negative numbers.
 bool parse_seed(const char *text, unsigned *out)
 {
     if (!text || !*text)
@@ -35,6 +37,7 @@ int parse_command_line(int argc, const char *const *argv, command_line *out)
         {"--play", ACTION_PLAY}, {"--verify", ACTION_VERIFY}, {"--info", ACTION_INFO}};
 
     out->has_seed = false;
+    out->opponents = 0;
     out->seed = 0;
     out->action = ACTION_GAME;
     out->replay_path = nullptr;
@@ -43,6 +46,16 @@ int parse_command_line(int argc, const char *const *argv, command_line *out)
             if (i + 1 >= argc || !parse_seed(argv[i + 1], &out->seed))
                 return COMMAND_LINE_BAD_SEED;
             out->has_seed = true;
+            i++;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--opponents") == 0) {
+            unsigned n = 0;
+            if (i + 1 >= argc || !parse_seed(argv[i + 1], &n) ||
+                n > static_cast<unsigned>(MAX_OPPONENTS) ||
+                opponent_count_index(static_cast<int>(n)) < 0)
+                return COMMAND_LINE_BAD_OPPONENTS;
+            out->opponents = static_cast<int>(n);
             i++;
             continue;
         }

@@ -7,7 +7,8 @@
 #include <unistd.h>
 
 #include "audio/music.h"
-#include "battle/game_states.h"
+#include "core/state.h"
+#include "session/game_states.h"
 #include "shell/command_line.h"
 #include "shell/main_loop.h"
 #include "shell/replay_commands.h"
@@ -22,6 +23,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "kestrawn: --seed takes a whole number from 0 to 4294967295\n");
         return 2;
     }
+    if (parsed == COMMAND_LINE_BAD_OPPONENTS) {
+        std::fprintf(stderr, "kestrawn: --opponents takes 8, 16, 32 or 64\n");
+        return 2;
+    }
     if (parsed == COMMAND_LINE_BAD_REPLAY) {
         std::fprintf(stderr, "kestrawn: --play, --verify and --info take one replay file, "
                              "and only one of them may be given\n");
@@ -31,9 +36,14 @@ int main(int argc, char **argv)
         return run_headless_replay_command(args.action, args.replay_path);
     if (args.has_seed)
         give_next_battle_seed(args.seed);
-    if (args.action == ACTION_PLAY)
+    if (args.opponents)
+        give_next_battle_opponents(args.opponents);
+    int first_state = STATE_TITLE;
+    if (args.action == ACTION_PLAY) {
         play_replay_at_start(args.replay_path);
-    if (startup() != 0)
+        first_state = STATE_REPLAY;
+    }
+    if (startup(first_state) != 0)
         return 1;
     main_loop();
     shutdown();

@@ -11,14 +11,10 @@
 #include <unistd.h>
 
 #include "audio/music.h"
-#include "battle/battle_recording.h"
-#include "battle/paused_battle.h"
 #include "battle/world_setup.h"
 #include "core/angles.h"
 #include "core/paths.h"
-#include "core/paused_replay.h"
 #include "core/regular_file.h"
-#include "core/replay_dir.h"
 #include "core/settings.h"
 #include "core/settings_draft.h"
 #include "display/game_data.h"
@@ -27,8 +23,13 @@
 #include "display/transition.h"
 #include "input/controller.h"
 #include "input/gamepad_controller.h"
+#include "input/key_events.h"
 #include "input/keyboard_controller.h"
 #include "menu/ticker.h"
+#include "replay/paused_replay.h"
+#include "replay/replay_dir.h"
+#include "session/battle_recording.h"
+#include "session/paused_battle.h"
 #include "shell/end_signals.h"
 #include "shell/main_loop.h"
 #include "shell/states.h"
@@ -84,7 +85,7 @@ void note_settings_at_start()
 
 }  // namespace
 
-int startup()
+int startup(int first_state_id)
 {
     ignore_broken_pipes();
     keep_library_from_unusable_settings_file();
@@ -121,6 +122,9 @@ int startup()
         allegro_message("Error installing keyboard: %s\n", error_text(ERROR_LIBRARY));
         return ERROR_LIBRARY;
     }
+    // Every key event is queued as it comes; F12 is the shell's, for screenshots.
+    key_events_install();
+    key_events_own(KEY_F12);
     install_joystick(JOY_TYPE_AUTODETECT);
 
     install_timer();
@@ -135,7 +139,7 @@ int startup()
     for (state &s : states)
         s = state{};
     build_angle_tables();
-    register_states();
+    register_states(first_state_id);
 
     controllers[0] = create_keyboard_controller(config_path);
     controllers[1] = create_gamepad_controller(config_path);

@@ -1,4 +1,5 @@
-// The game's command line: the seed of the first New Game.
+// The game's command line: the seed and the opponents of the first New Game, the replay
+// commands.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,6 +70,38 @@ TEST(CommandLine, ReadsOneReplayCommandWithItsFile)
             EXPECT_EQ(cl.action, c.action);
             EXPECT_STREQ(cl.replay_path, c.path);
         }
+    }
+}
+
+TEST(CommandLine, ReadsTheOpponentsOfTheFirstBattleOnlyAsTheMenuOffersThem)
+{
+    const struct {
+        std::vector<const char *> args;
+        int result;
+        int opponents;
+    } cases[] = {
+        {{"kestrawn"}, 0, 0},
+        {{"kestrawn", "--opponents", "8"}, 0, 8},
+        {{"kestrawn", "--opponents", "16", "--seed", "4"}, 0, 16},
+        {{"kestrawn", "--seed", "4", "--opponents", "32"}, 0, 32},
+        {{"kestrawn", "--opponents", "64"}, 0, 64},
+        {{"kestrawn", "--opponents", "008"}, 0, 8},
+        {{"kestrawn", "--opponents"}, COMMAND_LINE_BAD_OPPONENTS, 0},
+        {{"kestrawn", "--opponents", ""}, COMMAND_LINE_BAD_OPPONENTS, 0},
+        {{"kestrawn", "--opponents", "0"}, COMMAND_LINE_BAD_OPPONENTS, 0},
+        {{"kestrawn", "--opponents", "12"}, COMMAND_LINE_BAD_OPPONENTS, 0},
+        {{"kestrawn", "--opponents", "65"}, COMMAND_LINE_BAD_OPPONENTS, 0},
+        {{"kestrawn", "--opponents", "-8"}, COMMAND_LINE_BAD_OPPONENTS, 0},
+        {{"kestrawn", "--opponents", "4294967304"}, COMMAND_LINE_BAD_OPPONENTS, 0},  // 8 + 2^32
+        {{"kestrawn", "--opponents", "eight"}, COMMAND_LINE_BAD_OPPONENTS, 0},
+    };
+    for (const auto &c : cases) {
+        command_line cl{};
+        const int result = parse_command_line(static_cast<int>(c.args.size()), c.args.data(), &cl);
+        const std::string what = c.args.size() > 2 ? c.args[2] : "(none)";
+        EXPECT_EQ(result, c.result) << what;
+        if (result == 0)
+            EXPECT_EQ(cl.opponents, c.opponents) << what;
     }
 }
 
