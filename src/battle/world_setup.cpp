@@ -132,8 +132,7 @@ int populate_world(world *w, int opponents)
 }
 
 world *battle_world_create(unsigned seed, int opponents, const battle_setup &setup,
-                           terrain_progress_fn progress,
-                           void *context)
+                           terrain_progress_fn progress, void *context)
 {
     world *w = static_cast<world *>(calloc(1, sizeof(world)));
     if (!w)

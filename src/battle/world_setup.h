@@ -26,8 +26,7 @@ struct battle_setup {
 // bullets, effects and camera. Null without memory or when a picture the rules read is
 // missing from the data.
 world *battle_world_create(unsigned seed, int opponents, const battle_setup &setup,
-                           terrain_progress_fn progress,
-                           void *context);
+                           terrain_progress_fn progress, void *context);
 // Releases the world, everything it owns, and the terrain noise; null is ignored.
 void battle_world_destroy(world *w);
 // Releases current_world (see battle_world_destroy) and clears it; safe without one.

@@ -219,9 +219,9 @@ replay_player *replay_player_create(const replay &r, terrain_progress_fn progres
     p->rec = r;
     p->keyframe_every = KEYFRAME_SECONDS * static_cast<int>(r.header.logic_framerate);
     // The battle runs at the replay's own rate, with the pictures of the game.dat in use.
-    p->w = battle_world_create(r.header.seed, static_cast<int>(r.header.opponents),
-                               {static_cast<int>(r.header.logic_framerate), game_data}, progress,
-                               ctx);
+    p->w =
+        battle_world_create(r.header.seed, static_cast<int>(r.header.opponents),
+                            {static_cast<int>(r.header.logic_framerate), game_data}, progress, ctx);
     if (!p->w) {
         delete p;
         if (why)

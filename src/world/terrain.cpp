@@ -233,10 +233,9 @@ void generate_terrain(world *w, terrain_progress_fn report, void *context)
     int r3 = battle_rng_next(&w->rng);
     int r4 = battle_rng_next(&w->rng);
     noise_free(w->noise);
-    w->noise =
-        noise_create(0.05f, static_cast<float>(0.15 + 0.002 * (r4 % 100)),
-                     static_cast<float>(0.65 + 0.002 * (r3 % 100)), 255.0f, 2,
-                     static_cast<float>(r2 % 16384), static_cast<float>(r1 % 16384), 0.0f);
+    w->noise = noise_create(0.05f, static_cast<float>(0.15 + 0.002 * (r4 % 100)),
+                            static_cast<float>(0.65 + 0.002 * (r3 % 100)), 255.0f, 2,
+                            static_cast<float>(r2 % 16384), static_cast<float>(r1 % 16384), 0.0f);
     // Memory bitmaps of one byte per pixel whatever the screen depth: the passes below
     // address the rows directly.
     BITMAP *height = w->noise ? create_bitmap_ex(8, HEIGHT_SIZE, HEIGHT_SIZE) : nullptr;

@@ -81,10 +81,10 @@ struct actor {
 };
 
 struct world {
-    BITMAP *map;      // 2048x2048, values 0 solid, 1 edge, 2 floor
-    BITMAP *minimap;  // 64x64, values 0 and 2
+    BITMAP *map;             // 2048x2048, values 0 solid, 1 edge, 2 floor
+    BITMAP *minimap;         // 64x64, values 0 and 2
     noise_generator *noise;  // the generator the terrain was made from; owned
-    actor *actors;    // entry 0 is the player
+    actor *actors;           // entry 0 is the player
     pickup *pickups;
     bullet *bullets;  // the first bullet_count are in flight
     float *camera;    // x, y: the world point at the view point
