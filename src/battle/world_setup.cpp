@@ -28,13 +28,13 @@ constexpr int OPPONENT_SPACING2 = 48 * 48;
 constexpr int SLOTS_PER_ACTOR = 20;  // bullets and effects
 constexpr int START_HEALTH = 50;
 constexpr int START_AMMO = 50;
-constexpr int MARGIN = 4;
 
 // A position an actor may stand on: floor, and inside the margin the random tries keep.
 bool is_standing_spot(const world *w, float x, float y)
 {
     int ix = static_cast<int>(x), iy = static_cast<int>(y);
-    if (!(x >= MARGIN && y >= MARGIN) || ix >= w->map->w - MARGIN || iy >= w->map->h - MARGIN)
+    const int margin = FREE_SPOT_MARGIN;
+    if (!(x >= margin && y >= margin) || ix >= w->map->w - margin || iy >= w->map->h - margin)
         return false;
     return w->map->line[iy][ix] == w->floor_value;
 }

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr const char *BOX_HINT = "press a key";
-
 // The file the command line gave to play first, and whether the screen has yet to play it.
 replay_choice at_start;
 bool at_start_waiting = false;
@@ -210,7 +208,7 @@ void replay_draw(BITMAP *target)
     if (!now.player) {
         draw_background(target);
         if (!now.choice.attract)
-            draw_message_box(target, now.error, BOX_HINT);
+            draw_message_box(target, now.error);
         return;
     }
     draw_world(target, replay_player_world(now.player));

@@ -114,6 +114,9 @@ TEST_F(ReplayPlay, RecordedBattlesPlayBackToTheSameWorldAtAnyRate)
         replay_player *p = replay_player_create(rec.r, nullptr, nullptr, nullptr);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(replay_player_world(p)->actor_count, 1 + c.opponents);
+        // Played (and drawn) at its own rate, whatever the settings say.
+        EXPECT_EQ(settings.logic_framerate, 100);
+        EXPECT_EQ(replay_player_world(p)->tick_rate, c.rate);
         int differing = 0;
         for (int t = 0; t < c.ticks; t++) {
             ASSERT_EQ(replay_player_step(p), REPLAY_STEP_OK);
