@@ -92,9 +92,9 @@ TEST_F(ReplayPlay, RecordedBattlesPlayBackToTheSameWorldAtAnyRate)
         int opponents = DEFAULT_OPPONENTS;
     };
     const case_ cases[] = {
-        {1, 100, 1234, true},  {2, 100, 1500, true},  {3, 100, 900, true},
-        {44, 100, 1200, true}, {5, 60, 1100, true},   {6, 60, 777, true},
-        {7, 250, 1300, true},  {8, 100, 1500, false}, {9, 60, 1000, false},
+        {1, 100, 1234, true},     {2, 100, 1500, true},      {3, 100, 900, true},
+        {44, 100, 1200, true},    {5, 60, 1100, true},       {6, 60, 777, true},
+        {7, 250, 1300, true},     {8, 100, 1500, false},     {9, 60, 1000, false},
         {10, 100, 1400, true, 8}, {11, 60, 1000, false, 16}, {12, 100, 1100, true, 32},
     };
     for (const case_ &c : cases) {
