@@ -48,14 +48,14 @@ const long_battle &the_battle()
     replay_recorder rec;
     replay_recorder_begin(&rec, b.w, replay_pilot::player, RATE, 0);
     keyframes_start(&lb.keys, KEYFRAME_SECONDS * RATE);
-    keyframes_add(&lb.keys, take_keyframe(b.w, 0, opponent_pilot{}, input_set{}));
+    keyframes_add(&lb.keys, take_keyframe(b.w, 0, opponent_pilot{}));
     const int ticks = minutes() * 60 * RATE;
     for (int t = 1; t <= ticks; t++) {
         const bool running = b.w->game_over == GAME_RUNNING;
         battle_step(&b);
         replay_recorder_tick(&rec, b.w, running ? &b.input : nullptr);
         if (keyframe_due(lb.keys, t))
-            keyframes_add(&lb.keys, take_keyframe(b.w, t, opponent_pilot{}, b.input));
+            keyframes_add(&lb.keys, take_keyframe(b.w, t, opponent_pilot{}));
     }
     lb.r = replay_recorder_replay(&rec, b.w, 0);
     battle_end(&b);

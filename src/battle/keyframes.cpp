@@ -68,8 +68,8 @@ size_t keyframes_bytes(const keyframe_series &s)
     return bytes;
 }
 
-std::shared_ptr<const battle_keyframe>
-take_keyframe(const world *w, int tick, const opponent_pilot &pilot, const input_set &input)
+std::shared_ptr<const battle_keyframe> take_keyframe(const world *w, int tick,
+                                                     const opponent_pilot &pilot)
 {
     try {
         auto k = std::make_shared<battle_keyframe>();
@@ -88,7 +88,6 @@ take_keyframe(const world *w, int tick, const opponent_pilot &pilot, const input
         k->rng = w->rng;
         k->figures = w->figures;
         k->pilot = pilot;
-        k->input = input;
         return k;
     } catch (const std::bad_alloc &) {
         return nullptr;

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "battle/opponent_pilot.h"
-#include "core/input_set.h"
 #include "world/world.h"
 
 struct battle_keyframe {
@@ -24,7 +23,6 @@ struct battle_keyframe {
     battle_rng rng;
     battle_figures figures;
     opponent_pilot pilot;  // the replay's own pilot, for a battle the opponents' routine played
-    input_set input;       // what the player held in the tick last run
 };
 
 // Ten seconds of battle between keyframes at first.
@@ -53,9 +51,9 @@ const battle_keyframe *keyframe_at_or_before(const keyframe_series &s, int tick)
 // Bytes the series holds (for the figures of long battles).
 size_t keyframes_bytes(const keyframe_series &s);
 
-// The keyframe of `w` after `tick` ticks, with the pilot's and inputs' state; null without memory.
-std::shared_ptr<const battle_keyframe>
-take_keyframe(const world *w, int tick, const opponent_pilot &pilot, const input_set &input);
+// The keyframe of `w` after `tick` ticks, with the pilot's state; null without memory.
+std::shared_ptr<const battle_keyframe> take_keyframe(const world *w, int tick,
+                                                     const opponent_pilot &pilot);
 // Puts `k` back into `w`, a world of the same battle. The world's events are cleared. False
 // when memory for the effects' particles ran out (the world is then left without them).
 bool restore_keyframe(world *w, const battle_keyframe &k);

@@ -14,26 +14,9 @@
 #include "battle/keyframes.h"
 #include "battle/opponent_pilot.h"
 #include "battle/world_setup.h"
-#include "core/settings.h"
+#include "core/data_objects.h"
 #include "replay/replay_identity.h"
 #include "world/world.h"
-
-namespace {
-
-// The rules read the tick rate from the settings: the replay's rate while it runs.
-class rate_of {
-public:
-    explicit rate_of(uint32_t rate) : saved_(settings.logic_framerate)
-    {
-        settings.logic_framerate = static_cast<int>(rate);
-    }
-    ~rate_of() { settings.logic_framerate = saved_; }
-
-private:
-    int saved_;
-};
-
-}  // namespace
 
 struct replay_player {
     replay rec;
@@ -42,7 +25,6 @@ struct replay_player {
     int desync_tick = -1;
     std::string disagreement;  // what of the header the play contradicted, at desync_tick
     opponent_pilot pilot{};
-    input_set input{};
     keyframe_series keyframes;  // from tick 0 up to the furthest reached
     int seek_target = -1;       // where a seek in slices goes, -1 while none is under way
     int seek_from = 0;          // where its stepping began
@@ -60,7 +42,7 @@ namespace {
 
 void keep_keyframe(replay_player *p)
 {
-    keyframes_add(&p->keyframes, take_keyframe(p->w, p->tick, p->pilot, p->input));
+    keyframes_add(&p->keyframes, take_keyframe(p->w, p->tick, p->pilot));
 }
 
 void go_to_keyframe(replay_player *p, const battle_keyframe &k)
@@ -73,12 +55,10 @@ void go_to_keyframe(replay_player *p, const battle_keyframe &k)
         const battle_keyframe &first = *p->keyframes.frames.front();
         restore_keyframe(p->w, first);
         p->pilot = first.pilot;
-        p->input = first.input;
         p->tick = first.tick;
         return;
     }
     p->pilot = k.pilot;
-    p->input = k.input;
     p->tick = k.tick;
 }
 
@@ -115,7 +95,7 @@ std::string claim_disagreement(const replay_header &h, const world *w, int ran, 
     return "";
 }
 
-// One tick at the replay's rate, without taking the rate itself.
+// One recorded tick: replay_player_step, and each step of a seek.
 int step_once(replay_player *p)
 {
     if (p->desync_tick >= 0 && p->tick >= p->desync_tick)
@@ -130,7 +110,6 @@ int step_once(replay_player *p)
         opponent_pilot_decide(&p->pilot, w, &in);
     const bool was_running = w->game_over == GAME_RUNNING;
     battle_tick(w, &in);
-    p->input = in;
     p->tick++;
 
     if (p->tick % REPLAY_TICKS_PER_BLOCK == 0 || p->tick == replay_player_length(p)) {
@@ -172,8 +151,10 @@ replay_player *replay_player_create(const replay &r, terrain_progress_fn progres
         return nullptr;
     }
     p->rec = r;
-    rate_of rate(r.header.logic_framerate);
-    p->w = battle_world_create(r.header.seed, static_cast<int>(r.header.opponents), progress, ctx);
+    // The battle runs at the replay's own rate, with the pictures of the game.dat in use.
+    p->w =
+        battle_world_create(r.header.seed, static_cast<int>(r.header.opponents),
+                            {static_cast<int>(r.header.logic_framerate), game_data}, progress, ctx);
     if (!p->w) {
         delete p;
         if (why)
@@ -231,7 +212,6 @@ int replay_player_length(const replay_player *p)
 
 int replay_player_step(replay_player *p)
 {
-    rate_of rate(p->rec.header.logic_framerate);
     return step_once(p);
 }
 
@@ -274,7 +254,6 @@ bool replay_player_seek_on(replay_player *p, int most_ticks)
 {
     if (p->seek_target < 0)
         return true;
-    rate_of rate(p->rec.header.logic_framerate);
     for (int i = 0; i < most_ticks && p->tick < p->seek_target; i++)
         if (step_once(p) != REPLAY_STEP_OK) {
             p->seek_target = p->tick;
@@ -297,11 +276,6 @@ double replay_player_seek_progress(const replay_player *p)
 const keyframe_series &replay_player_keyframes(const replay_player *p)
 {
     return p->keyframes;
-}
-
-input_set replay_player_input(const replay_player *p)
-{
-    return p->input;
 }
 
 world *replay_player_release_world(replay_player *p)

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "core/input_set.h"
 #include "replay/replay.h"
 #include "world/terrain.h"
 
@@ -67,10 +66,6 @@ bool replay_player_seek_on(replay_player *p, int most_ticks);
 double replay_player_seek_progress(const replay_player *p);
 // The keyframes so far, in tick order from tick 0 (a copy shares them).
 const keyframe_series &replay_player_keyframes(const replay_player *p);
-
-// The inputs the player held in the tick last run (nothing held at tick 0), for drawing them
-// or for a take-over later.
-input_set replay_player_input(const replay_player *p);
 
 // Hands the world, as of the current tick, to the caller (who frees it with
 // battle_world_destroy, or makes it current_world): a battle taken over or resumed plays on

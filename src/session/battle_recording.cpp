@@ -46,15 +46,15 @@ uint64_t game_data_file_hash()
 
 void begin_battle_recording(const world *w, int64_t started_at)
 {
-    replay_recorder_begin(&recorder, w, replay_pilot::player,
-                          static_cast<uint32_t>(settings.logic_framerate), game_data_file_hash());
+    replay_recorder_begin(&recorder, w, replay_pilot::player, static_cast<uint32_t>(w->tick_rate),
+                          game_data_file_hash());
     recorded_world = w;
     recorded_at = started_at;
     archive_name.clear();
     saved_ticks = 0;
     keyframes_start(&keyframes,
                     KEYFRAME_SECONDS * static_cast<int>(recorder.rec.header.logic_framerate));
-    keyframes_add(&keyframes, take_keyframe(w, 0, opponent_pilot{}, input_set{}));
+    keyframes_add(&keyframes, take_keyframe(w, 0, opponent_pilot{}));
 }
 
 void record_battle_tick(const world *w, const input_set *given)
@@ -66,8 +66,7 @@ void record_battle_tick(const world *w, const input_set *given)
     const uint32_t ticks = recorder.rec.header.tick_count;
     const int tick = static_cast<int>(ticks);
     if (keyframe_due(keyframes, tick))
-        keyframes_add(&keyframes,
-                      take_keyframe(w, tick, opponent_pilot{}, given ? *given : input_set{}));
+        keyframes_add(&keyframes, take_keyframe(w, tick, opponent_pilot{}));
     if (ticks % (SAVE_EVERY_SECONDS * recorder.rec.header.logic_framerate) == 0)
         save_battle_recording_soon();
 }

@@ -83,7 +83,7 @@ TEST_F(KeyframeRebuild, FromTheBattlesOwnKeyframesAnyTickIsRebuiltAsFromTickZero
 {
     // Under 30 s of battle: no save falls due. Keyframes at 0, 10 s and 20 s.
     constexpr int TICKS = 2999;
-    world *w = battle_world_create(77, DEFAULT_OPPONENTS, nullptr, nullptr);
+    world *w = battle_world_create(77, DEFAULT_OPPONENTS, {100, game_data}, nullptr, nullptr);
     ASSERT_NE(w, nullptr);
     begin_battle_recording(w, 1700000000);
     for (int t = 0; t < TICKS; t++) {
