@@ -16,7 +16,7 @@ namespace {
 
 constexpr int END_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
 
-volatile sig_atomic_t box_group = 0;     // the child's process group while the box is up
+volatile sig_atomic_t box_group = 0;      // the child's process group while the box is up
 volatile sig_atomic_t signal_caught = 0;  // the end signal that came meanwhile, else 0
 
 extern "C" void close_the_box(int signal_number)
@@ -30,7 +30,8 @@ extern "C" void close_the_box(int signal_number)
 
 void show_system_message(const char *text)
 {
-    struct sigaction ours {}, saved[3];
+    struct sigaction ours = {};
+    struct sigaction saved[3] = {};
     ours.sa_handler = close_the_box;
     sigemptyset(&ours.sa_mask);
     ours.sa_flags = 0;

@@ -120,7 +120,8 @@ int startup()
     if (install_keyboard() != 0) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         show_system_message(
-            ("Error installing keyboard: " + std::string(error_text(ERROR_LIBRARY)) + "\n").c_str());
+            ("Error installing keyboard: " + std::string(error_text(ERROR_LIBRARY)) + "\n")
+                .c_str());
         return ERROR_LIBRARY;
     }
     install_joystick(JOY_TYPE_AUTODETECT);

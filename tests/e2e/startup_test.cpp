@@ -155,8 +155,9 @@ TEST(Startup, ASecondCopyWhileTheScreenIsHeldOpensInAWindow)
         std::this_thread::sleep_for(100ms);
     std::this_thread::sleep_for(1500ms);
     ASSERT_TRUE(second.running()) << second.stderr_text();
-    EXPECT_EQ(lines_with(second.stderr_text(), "Can not grab keyboard, so the game opens in a window"),
-              1u)
+    EXPECT_EQ(
+        lines_with(second.stderr_text(), "Can not grab keyboard, so the game opens in a window"),
+        1u)
         << second.stderr_text();
     EXPECT_TRUE(programs_on(x, "xmessage").empty());
     kill(second.pid(), SIGTERM);
