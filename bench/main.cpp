@@ -47,13 +47,18 @@ double to_ms(double value, benchmark::TimeUnit unit)
 class summary_reporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> median_ms;
+    double replay_ticks_per_s = 0;  // median of the golden replays' ticks per processor second
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
                 median_ms[r.run_name.str()] = to_ms(r.GetAdjustedRealTime(), r.time_unit);
+                auto ticks = r.counters.find("ticks_per_cpu_s");
+                if (ticks != r.counters.end())
+                    replay_ticks_per_s = ticks->second.value;
+            }
     }
 
     void print_summary() const
@@ -82,6 +87,8 @@ public:
             std::printf("%-30s %11.2f%% %11.2f%% %8.3f %10s %s\n", "recording / battle tick",
                         share * 100, 1.0, share / 0.01, "", share <= 0.01 ? "ok" : "OVER");
         }
+        if (replay_ticks_per_s > 0)
+            std::printf("%-30s %12.0f\n", "golden replays, ticks per CPU s", replay_ticks_per_s);
         auto gen = median_ms.find("BM_generate_terrain");
         auto floor = median_ms.find("BM_map_byte_pass");
         if (gen != median_ms.end() && floor != median_ms.end() && floor->second > 0) {

@@ -1,13 +1,19 @@
 // Replays: the cost of recording one tick of a normal battle (the input byte, and a checkpoint
-// every 100th tick), which must stay under 1 % of BM_battle_tick_normal, and the time
-// --verify takes per minute of battle played.
+// every 100th tick), which must stay under 1 % of BM_battle_tick_normal, the time --verify
+// takes per minute of battle played, and the ticks per processor second of the golden
+// replays (the corpus and the attract battle) played against their checkpoints.
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 
-#include "bench_data.h"
+#include <string>
+#include <vector>
+
 #include "battle/battle_runner.h"
-#include "battle/replay_recorder.h"
-#include "battle/replay_verify.h"
+#include "bench_data.h"
+#include "replay/replay_file.h"
+#include "replay/replay_player.h"
+#include "replay/replay_recorder.h"
+#include "replay/replay_verify.h"
 #include "world/world.h"
 
 namespace {
@@ -60,7 +66,50 @@ void BM_verify_battle_minute(benchmark::State &state)
     state.counters["in_sync"] = in_sync;
 }
 
+// The golden replays' ticks only: building each battle's world is left out of the time.
+void BM_golden_replay_ticks(benchmark::State &state)
+{
+    load_bench_data();
+    const std::string corpus = KESTRAWN_REPLAY_CORPUS;
+    const std::string paths[] = {corpus + "/inputs-100.kreplay", corpus + "/inputs-60.kreplay",
+                                 corpus + "/routine-100.kreplay", KESTRAWN_ATTRACT_REPLAY};
+    std::vector<replay> replays;
+    for (const std::string &path : paths) {
+        replay r;
+        std::string message;
+        if (read_replay_file(path.c_str(), r, message) != replay_status::ok) {
+            state.SkipWithError((path + ": " + message).c_str());
+            return;
+        }
+        replays.push_back(r);
+    }
+    bool in_sync = true;
+    int64_t ticks = 0;
+    for (auto _ : state) {
+        for (const replay &r : replays) {
+            state.PauseTiming();
+            std::string why;
+            replay_player *p = replay_player_create(r, nullptr, nullptr, &why);
+            if (!p) {
+                state.SkipWithError(why.c_str());
+                return;
+            }
+            state.ResumeTiming();
+            while (replay_player_step(p) == REPLAY_STEP_OK)
+                ticks++;
+            state.PauseTiming();
+            in_sync = in_sync && replay_player_desync_tick(p) < 0;
+            replay_player_destroy(p);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["ticks_per_cpu_s"] =
+        benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
+    state.counters["in_sync"] = in_sync;
+}
+
 }  // namespace
 
 BENCHMARK(BM_record_tick_normal)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_verify_battle_minute)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_golden_replay_ticks)->Unit(benchmark::kMillisecond)->Iterations(2);

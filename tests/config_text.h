@@ -48,6 +48,7 @@ inline const std::vector<std::string> &settings_save_order()
         "HELP/controls_card",
         "HELP/hit_marks",
         "HELP/end_figures",
+        "BATTLE/opponents",
     };
     return order;
 }

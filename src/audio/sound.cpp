@@ -1,4 +1,4 @@
-// Sound effects: samples of game.dat with random pitch, volume scaling and placement.
+// Sound effects: samples of game.dat with random pitch and volume scaling.
 #include "audio/sound.h"
 
 #include <cstdlib>
@@ -8,16 +8,9 @@
 
 namespace {
 
-constexpr int HEARING_LIMIT2 = 102400;  // 320 px: beyond it nothing is started
-
 void library_sample_player(SAMPLE *sample, int volume, int pan, int frequency, int loop)
 {
     play_sample(sample, volume, pan, frequency, loop);
-}
-
-int clamp_byte(int v)
-{
-    return v < 0 ? 0 : (v > 255 ? 255 : v);
 }
 
 }  // namespace
@@ -36,18 +29,4 @@ void play_sound(int object, int volume, int pan, int frequency, int loop)
     if (sample && sample_player)
         sample_player(sample, volume * volume_level(settings.sound_volume) / 10, pan, frequency,
                       loop);
-}
-
-void play_sound_at(int object, int frequency, int source_x, int source_y, int listener_x,
-                   int listener_y)
-{
-    const int dx = listener_x - source_x;
-    const int dy = listener_y - source_y;
-    // 64-bit so far-off view points cannot overflow the square.
-    const long long d2 = static_cast<long long>(dx) * dx + static_cast<long long>(dy) * dy;
-    if (d2 > HEARING_LIMIT2)
-        return;
-    const int volume = clamp_byte(256 - static_cast<int>(d2 / 256));
-    const int pan = clamp_byte(127 - dx);
-    play_sound(object, volume, pan, frequency, 0);
 }

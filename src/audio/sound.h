@@ -1,13 +1,11 @@
-// Sound effects from game.dat: random pitch, volume scaling, distance and pan.
+// Sound effects from game.dat: random pitch and volume scaling; where a battle's sounds are
+// heard from is the battle's own (battle/battle_sound.h).
 #pragma once
 
 #include <allegro.h>
 
 // A negative frequency -r asks for a random pitch spread r around 1000.
 void play_sound(int object, int volume, int pan, int frequency, int loop);
-// Positions in one space (view pixels); silent beyond 320 px, panned by the x offset.
-void play_sound_at(int object, int frequency, int source_x, int source_y, int listener_x,
-                   int listener_y);
 
 // Test seam: every sample the game starts goes through this pointer, the library's
 // play_sample by default. A test points it at a recorder (the library keeps nothing readable

@@ -7,22 +7,23 @@
 #include "battle/battle_sound.h"
 #include "battle/bullet.h"
 #include "battle/pickup.h"
-#include "battle/weapons.h"
+#include "world/weapons.h"
 #include "core/angles.h"
 #include "core/data_objects.h"
 #include "core/input_set.h"
 #include "core/settings.h"
 #include "world/camera.h"
+#include "world/spatial_index.h"
 #include "world/world.h"
 
 namespace {
 
 constexpr int BORDER = 4;               // terrain lookups stay this far inside the map
 constexpr float TOUCH_RANGE2 = 100.0f;  // 10 px between actors
+constexpr float TOUCH_REACH = 11.0f;    // beyond this on either axis no actor touches
 constexpr int WALK_CYCLE = 16;          // ticks per walk frame
 constexpr int SWITCH_PITCH = -50;
 constexpr int FIRE_PITCH = -50;
-constexpr int DOUBLE_SHOT_WEAPON = 1;
 constexpr float DOUBLE_SHOT_HALF_ANGLE = 0.75f;
 
 bool usable(const actor *a, int weapon)
@@ -38,24 +39,25 @@ void sound_from(const actor *a, world *w, int object, int frequency)
 
 void fire(actor *a, world *w)
 {
-    const bool twin = a->weapon == DOUBLE_SHOT_WEAPON && a->ammo[DOUBLE_SHOT_WEAPON] >= 2;
+    const int kind = a->weapon;
+    const bool twin = weapons[kind].twin && a->ammo[kind] >= 2;
     if (w->bullet_capacity - w->bullet_count < (twin ? 2 : 1))
         return;  // no room for the whole shot: nothing is consumed
     if (twin) {
         a->angle -= DOUBLE_SHOT_HALF_ANGLE;
-        spawn_bullet(&w->bullets[w->bullet_count], DOUBLE_SHOT_WEAPON, w, a->index);
+        spawn_bullet(&w->bullets[w->bullet_count], kind, w, a->index);
         w->bullet_count++;
         a->angle += 2 * DOUBLE_SHOT_HALF_ANGLE;
-        spawn_bullet(&w->bullets[w->bullet_count], DOUBLE_SHOT_WEAPON, w, a->index);
+        spawn_bullet(&w->bullets[w->bullet_count], kind, w, a->index);
         w->bullet_count++;
         a->angle -= DOUBLE_SHOT_HALF_ANGLE;
-        a->ammo[DOUBLE_SHOT_WEAPON] -= 2;
+        a->ammo[kind] -= 2;
         if (a->index == 0)
             w->figures.shots_fired += 2;
     } else {
-        spawn_bullet(&w->bullets[w->bullet_count], a->weapon, w, a->index);
+        spawn_bullet(&w->bullets[w->bullet_count], kind, w, a->index);
         w->bullet_count++;
-        a->ammo[a->weapon]--;
+        a->ammo[kind]--;
         if (a->index == 0)
             w->figures.shots_fired++;
     }
@@ -83,6 +85,8 @@ void step_axis(actor *a, world *w, float *coord, float target, int limit, bool a
     *coord = target;
     if (find_touching_actor(a, w) != -1)
         *coord = before;
+    else
+        spatial_index_actor_moved(w, a);
 }
 
 }  // namespace
@@ -193,12 +197,16 @@ void actor_update(actor *a, const input_set *input, world *w)
 
 int find_touching_actor(const actor *a, const world *w)
 {
-    for (int i = 0; i < w->actor_count; i++) {
+    auto touches = [a, w](int i) {
         const actor &other = w->actors[i];
-        if (other.index != a->index && other.health > 0 &&
-            within(a->x, a->y, other.x, other.y, TOUCH_RANGE2))
+        return other.index != a->index && other.health > 0 &&
+               within(a->x, a->y, other.x, other.y, TOUCH_RANGE2);
+    };
+    if (w->search_index)
+        return grid_lowest(w->search_index->actors, a->x, a->y, TOUCH_REACH, touches);
+    for (int i = 0; i < w->actor_count; i++)
+        if (touches(i))
             return i;
-    }
     return -1;
 }
 

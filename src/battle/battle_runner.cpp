@@ -36,7 +36,8 @@ static_assert(sizeof(actor) % 4 == 0 && sizeof(pickup) == 6 * 4 && sizeof(bullet
 
 }  // namespace
 
-int battle_start(battle *b, unsigned seed, int pilot, battle_script script, void *script_context)
+int battle_start(battle *b, unsigned seed, int pilot, battle_script script, void *script_context,
+                 int opponents)
 {
     std::memset(b, 0, sizeof *b);
     b->pilot = pilot;
@@ -45,7 +46,7 @@ int battle_start(battle *b, unsigned seed, int pilot, battle_script script, void
     opponent_pilot_start(&b->own_pilot, seed);
 
     world_free();
-    b->w = battle_world_create(seed, nullptr, nullptr);
+    b->w = battle_world_create(seed, opponents, nullptr, nullptr);
     current_world = b->w;
     return b->w ? 1 : 0;
 }

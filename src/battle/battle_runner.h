@@ -9,6 +9,7 @@
 
 #include "battle/opponent_pilot.h"
 #include "core/battle_rng.h"
+#include "core/opponent_count.h"
 #include "core/input_set.h"
 
 struct world;
@@ -41,11 +42,11 @@ struct battle {
     opponent_pilot own_pilot;
 };
 
-// The world New Game would build from `seed` (no sound, no music, no progress bar). Any
+// The world New Game would build from `seed` and `opponents` (no sound, no music, no progress bar). Any
 // world before is released. game_data must be loaded (pictures for bursts and drawing).
 // Returns 0 when the world could not be built.
 int battle_start(battle *b, unsigned seed, int pilot, battle_script script = nullptr,
-                 void *script_context = nullptr);
+                 void *script_context = nullptr, int opponents = DEFAULT_OPPONENTS);
 // One tick: the player's inputs (none once the game is over), then the rules' tick. The
 // tick's events are left in the world, unplayed.
 void battle_step(battle *b);

@@ -7,6 +7,7 @@
 #include "battle/opponent.h"
 #include "battle/pickup.h"
 #include "world/camera.h"
+#include "world/spatial_index.h"
 #include "world/world.h"
 
 namespace {
@@ -44,6 +45,10 @@ void run_effects(world *w)
 
 void battle_tick(world *w, const input_set *player)
 {
+    // Built from the world each tick: whatever changed the world between ticks (a keyframe
+    // restored, a take-over) is filed as it stands.
+    spatial_index index;
+    w->search_index = spatial_index_build(&index, w) ? &index : nullptr;
     battle_events_clear(&w->events);
     if (w->game_over == GAME_RUNNING)
         w->figures.survived_ticks++;
@@ -58,4 +63,5 @@ void battle_tick(world *w, const input_set *player)
     run_bullets(w);
     run_effects(w);
     w->figures.tick++;
+    w->search_index = nullptr;
 }

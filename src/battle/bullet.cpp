@@ -5,18 +5,20 @@
 #include "battle/battle_sound.h"
 #include "battle/damage.h"
 #include "battle/effect.h"
-#include "battle/weapons.h"
+#include "world/weapons.h"
 #include "core/angles.h"
 #include "core/battle_rng.h"
 #include "core/data_objects.h"
 #include "core/settings.h"
 #include "world/camera.h"
+#include "world/spatial_index.h"
 #include "world/world.h"
 
 namespace {
 
 constexpr float MUZZLE = 10.0f;      // px ahead of the shooter's centre
 constexpr float HIT_RANGE2 = 64.0f;  // 8 px
+constexpr float HIT_REACH = 9.0f;    // beyond this on either axis no actor is hit
 constexpr int EXPLOSION_PITCH = -100;
 
 // The figures of the player's screen after a victim lost `lost` health and armour to `b`.
@@ -152,10 +154,17 @@ int update_bullet(bullet *b, world *w)
 
 int find_hit_actor(const bullet *b, const world *w)
 {
-    for (int i = 0; i < w->actor_count; i++) {
+    auto hits = [b, w](int i) {
         const actor &a = w->actors[i];
-        if (a.health > 0 && within(b->x, b->y, a.x, a.y, HIT_RANGE2))
-            return a.index;
+        return a.health > 0 && within(b->x, b->y, a.x, a.y, HIT_RANGE2);
+    };
+    int i = -1;
+    if (w->search_index) {
+        i = grid_lowest(w->search_index->actors, b->x, b->y, HIT_REACH, hits);
+    } else {
+        for (int j = 0; j < w->actor_count && i < 0; j++)
+            if (hits(j))
+                i = j;
     }
-    return -1;
+    return i < 0 ? -1 : w->actors[i].index;
 }

@@ -55,6 +55,17 @@ void book_kill(actor *victim, const bullet *b, world *w)
     if (b->owner != victim->index)
         w->actors[b->owner].kills++;  // dead owners still score
     death_effect(victim, w);
+    battle_figures &f = w->figures;
+    if (victim->index != 0 && b->owner == 0) {
+        f.kills_seen++;
+        f.last_kill_tick = f.tick;
+        f.kill_x = victim->x;
+        f.kill_y = victim->y;
+    }
+    if (victim->index == 0 && !f.fell) {
+        f.fell = 1;
+        f.outlasted = w->actor_count - w->alive_count;
+    }
     if (victim->index != 0) {
         w->alive_count--;
         if (w->alive_count == 1) {  // only the player is counted: won, even after dying

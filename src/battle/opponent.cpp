@@ -9,8 +9,10 @@
 #include "battle/actor.h"
 #include "core/battle_rng.h"
 #include "core/input_set.h"
+#include "core/line_walk.h"
 #include "core/settings.h"
 #include "world/camera.h"
+#include "world/weapons.h"
 #include "world/world.h"
 
 namespace {
@@ -35,22 +37,6 @@ constexpr float WALK_CONE_MAX = 32.0f;
 constexpr int LIMITED_GOAL_TRIES = 16;
 constexpr int GOAL_LIMIT_MIN_SQ = 16384;  // the drift limit is never below 128 px
 constexpr int HELD = 1;
-constexpr int SLOW_EXPLODING_WEAPON = 3;
-
-// Shared by every opponent; cleared in every call, so nothing survives between calls.
-input_set opponent_input;
-
-// do_line offers no early exit and only an int of context: the walk state lives here.
-const world *sight_world;
-int sight_clear;
-
-void check_sight_pixel(BITMAP *map, int x, int y, int)
-{
-    if (!sight_clear)
-        return;
-    if (x < 0 || y < 0 || x >= map->w || y >= map->h || map->line[y][x] != sight_world->floor_value)
-        sight_clear = 0;
-}
 
 int random_below(battle_rng *rng, int n)
 {
@@ -76,10 +62,14 @@ int can_see(const actor *a, int tx, int ty, const world *w)
 {
     if (distance_sq(a, (float)tx, (float)ty) > SIGHT_RANGE_SQ)
         return 0;
-    sight_world = w;
-    sight_clear = 1;
-    do_line(w->map, (int)a->x, (int)a->y, tx, ty, 0, check_sight_pixel);
-    return sight_clear;
+    const BITMAP *map = w->map;
+    int clear = 1;
+    walk_line((int)a->x, (int)a->y, tx, ty, [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= map->w || y >= map->h || map->line[y][x] != w->floor_value)
+            clear = 0;
+        return clear == 1;
+    });
+    return clear;
 }
 
 void choose_goal_towards(actor *a, world *w, const actor *target, battle_rng *rng)
@@ -217,7 +207,7 @@ void decide_opponent(actor *a, world *w, const actor *target, battle_rng *rng, i
     }
 
     // The slow exploding shot is never kept while anything else can fire.
-    if (a->weapon == SLOW_EXPLODING_WEAPON)
+    if (a->weapon == WEAPON_SLOW_BLAST)
         out->held[INPUT_BUTTON_B] = HELD;
 
     if (target_alive && a->chasing && dist2 < FIRE_RANGE_SQ && -FIRE_CONE < error &&
@@ -227,7 +217,8 @@ void decide_opponent(actor *a, world *w, const actor *target, battle_rng *rng, i
 
 void update_opponent(actor *a, world *w)
 {
-    std::memset(&opponent_input, 0, sizeof opponent_input);
-    decide_opponent(a, w, &w->actors[0], &w->rng, &opponent_input);
-    actor_update(a, &opponent_input, w);
+    input_set held;
+    std::memset(&held, 0, sizeof held);
+    decide_opponent(a, w, &w->actors[0], &w->rng, &held);
+    actor_update(a, &held, w);
 }

@@ -2,12 +2,13 @@
 #include "battle/pickup.h"
 
 #include "battle/battle_sound.h"
-#include "battle/weapons.h"
+#include "world/weapons.h"
 #include "core/battle_rng.h"
 #include "core/data_objects.h"
 #include "core/settings.h"
 #include "world/camera.h"
 #include "world/free_spot.h"
+#include "world/spatial_index.h"
 #include "world/world.h"
 
 namespace {
@@ -38,6 +39,7 @@ constexpr int MIN_AWAY_MS = 5000;
 constexpr int AWAY_MS_PER_DEAD = 400;
 constexpr int MIN_PRESENT_TICKS = 4000;
 constexpr float PICKUP_RANGE2 = 100.0f;  // 10 px
+constexpr float PICKUP_REACH = 11.0f;    // beyond this on either axis nothing is in range
 constexpr int PICKUP_PITCH = -50;
 // The game's random values run 0..32767; the battle's stream goes far beyond, which would stretch
 // the away time from at most a + 32.767 s to 9 a.
@@ -134,6 +136,7 @@ void show_pickup(pickup *p, world *w)
         hide_pickup(p, w);
         return;
     }
+    spatial_index_pickup_moved(w, p);
     p->present = 1;
     const int t = pickup_delay(w) / 2;
     p->timer = t < MIN_PRESENT_TICKS ? MIN_PRESENT_TICKS : t;
@@ -152,11 +155,15 @@ void update_pickup(pickup *p, world *w)
 
 int find_pickup(const actor *a, const world *w)
 {
-    for (int i = 0; i < w->pickup_count; i++) {
+    auto in_reach = [a, w](int i) {
         const pickup &p = w->pickups[i];
-        if (p.present && within(a->x, a->y, p.x, p.y, PICKUP_RANGE2))
+        return p.present && within(a->x, a->y, p.x, p.y, PICKUP_RANGE2);
+    };
+    if (w->search_index)
+        return grid_lowest(w->search_index->pickups, a->x, a->y, PICKUP_REACH, in_reach);
+    for (int i = 0; i < w->pickup_count; i++)
+        if (in_reach(i))
             return i;
-    }
     return -1;
 }
 

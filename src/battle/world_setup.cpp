@@ -1,5 +1,5 @@
-// Building a world on generated terrain (the 65 fighters, pickups, bullet and effect
-// tables) and releasing it.
+// Building a world on generated terrain (the player and its opponents, pickups, bullet and
+// effect tables) and releasing it.
 #include "battle/world_setup.h"
 
 #include <allegro.h>
@@ -15,6 +15,7 @@
 #include "world/free_spot.h"
 #include "world/noise.h"
 #include "world/terrain.h"
+#include "world/weapons.h"
 #include "world/world.h"
 
 namespace {
@@ -51,10 +52,10 @@ void actor_init(actor *a, world *w, int sprite_base)
     a->screen_x = a->x;
     a->screen_y = a->y;
     for (int i = 0; i < WEAPON_COUNT; i++) {
-        a->ammo[i] = i == 0 ? START_AMMO : 0;
-        a->has_weapon[i] = i == 0 ? 1 : 0;
+        a->ammo[i] = i == WEAPON_GUN ? START_AMMO : 0;
+        a->has_weapon[i] = i == WEAPON_GUN ? 1 : 0;
     }
-    a->weapon = 0;
+    a->weapon = WEAPON_GUN;
     a->switch_held = 0;
     a->health = START_HEALTH;
     a->armour = 0;
@@ -78,12 +79,14 @@ void opponent_init(actor *a, world *w)
     actor_init(a, w, OPPONENT_SPRITE);
 }
 
-int populate_world(world *w)
+int populate_world(world *w, int opponents)
 {
     w->floor_value = TERRAIN_FLOOR;
     w->view_w = VIEW_W;
     w->view_h = VIEW_H;
-    w->actor_count = ACTOR_COUNT;
+    if (opponents < 1 || opponents > MAX_OPPONENTS)
+        opponents = DEFAULT_OPPONENTS;
+    w->actor_count = 1 + opponents;
     w->alive_count = 1;
 
     w->actors = static_cast<actor *>(calloc(w->actor_count, sizeof(actor)));
@@ -127,7 +130,8 @@ int populate_world(world *w)
     return 1;
 }
 
-world *battle_world_create(unsigned seed, terrain_progress_fn progress, void *context)
+world *battle_world_create(unsigned seed, int opponents, terrain_progress_fn progress,
+                           void *context)
 {
     world *w = static_cast<world *>(calloc(1, sizeof(world)));
     if (!w)
@@ -135,7 +139,7 @@ world *battle_world_create(unsigned seed, terrain_progress_fn progress, void *co
     w->seed = seed;
     battle_rng_seed(&w->rng, seed);
     generate_terrain(w, progress, context);
-    if (!w->map || !populate_world(w)) {
+    if (!w->map || !populate_world(w, opponents)) {
         battle_world_destroy(w);
         return nullptr;
     }

@@ -1,21 +1,25 @@
 // Building a world on generated terrain and releasing the world in progress.
 #pragma once
 
+#include "core/opponent_count.h"
 #include "world/terrain.h"
 #include "world/world.h"
 
-// Builds a world on already generated terrain: actors, pickups, bullets, effects, camera.
+// Builds a world on already generated terrain: the player and `opponents` opponents (1 to
+// MAX_OPPONENTS; anything else is the designed 64), pickups, bullets, effects, camera.
 // New Game runs it right after generate_terrain; tests run it on terrain of their own.
 // 0 when an allocation failed (the world keeps what was allocated; world_free releases it).
-int populate_world(world *w);
+int populate_world(world *w, int opponents = DEFAULT_OPPONENTS);
 
 // The caller sets `index` first. Places the actor on free floor, then gives it its starting kit.
 void actor_init(actor *a, world *w, int sprite_base);
 void player_init(actor *a, world *w);
 void opponent_init(actor *a, world *w);
 // The world of a battle from its seed: the stream seeded, terrain (reporting to `progress`
-// when not null), actors, pickups, bullets, effects and camera. Null without memory.
-world *battle_world_create(unsigned seed, terrain_progress_fn progress, void *context);
+// when not null), the player and `opponents` opponents, pickups, bullets, effects and camera.
+// Null without memory.
+world *battle_world_create(unsigned seed, int opponents, terrain_progress_fn progress,
+                           void *context);
 // Releases the world, everything it owns, and the terrain noise; null is ignored.
 void battle_world_destroy(world *w);
 // Releases current_world (see battle_world_destroy) and clears it; safe without one.

@@ -4,6 +4,7 @@
 #include <allegro.h>
 
 #include "core/game_speed.h"
+#include "core/opponent_count.h"
 #include "core/regular_file.h"
 #include "core/write_all.h"
 
@@ -46,6 +47,7 @@ constexpr setting_key setting_keys[] = {
     {"HELP", "controls_card", &game_settings::controls_card, 1},
     {"HELP", "hit_marks", &game_settings::hit_marks, 1},
     {"HELP", "end_figures", &game_settings::end_figures, 1},
+    {"BATTLE", "opponents", &game_settings::opponents, DEFAULT_OPPONENTS},
 };
 
 static_assert(sizeof setting_keys / sizeof setting_keys[0] == sizeof(game_settings) / sizeof(int),
@@ -101,6 +103,8 @@ void load_settings(const char *path)
     // The menu shows only the speeds it offers; a speed of 0 or less would stop the clock.
     if (game_speed_index(settings.game_speed) < 0)
         settings.game_speed = defaults.game_speed;
+    if (opponent_count_index(settings.opponents) < 0)
+        settings.opponents = defaults.opponents;
 }
 
 namespace {

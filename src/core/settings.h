@@ -27,6 +27,7 @@ struct game_settings {
     int controls_card;  // 1: the card of the controls over a new battle
     int hit_marks;      // 1: the player's fighter flashes when hit, a mark points at the shooter
     int end_figures;    // 1: the battle's figures under the end box
+    int opponents;      // opponents of a New Game: 8, 16, 32 or 64 (the designed battle)
 };
 
 extern game_settings settings;
@@ -60,7 +61,7 @@ inline int hue_degrees(int hue)
 // Reads every key present in the file; absent keys keep their current values. A tick rate
 // outside 1..MAX_LOGIC_FRAMERATE or a screen side outside 1..MAX_SCREEN_SIDE becomes the default,
 // a controller_id other than 0 or 1 becomes 0, the keyboard that then steers, and a game speed
-// the menu does not offer becomes 100.
+// the menu does not offer becomes 100, an opponent count it does not offer 64.
 // Anything but a regular file of at most MAX_SETTINGS_FILE_BYTES reads as no file.
 void load_settings(const char *path);
 // Writes every field, keeping keys the game does not know. At exit the game gives it the path

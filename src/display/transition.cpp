@@ -30,14 +30,29 @@ BITMAP *take_picture(state *s)
 
 transition *transition_create(state *from, state *to, float duration)
 {
+    transition *t = transition_leave(from, duration);
+    transition_enter(t, to);
+    return t;
+}
+
+transition *transition_leave(state *from, float duration)
+{
     transition *t = new transition;
     t->from = from;
-    t->to = to;
+    t->to = nullptr;
     t->duration = duration;
     t->elapsed = 0.0f;
     t->from_picture = take_picture(from);
-    t->to_picture = take_picture(to);
+    t->to_picture = nullptr;
     return t;
+}
+
+void transition_enter(transition *t, state *to)
+{
+    if (t->to_picture)
+        destroy_bitmap(t->to_picture);
+    t->to = to;
+    t->to_picture = take_picture(to);
 }
 
 int transition_update(transition *t)

@@ -17,6 +17,10 @@ struct controller {
     int (*capture_binding)(controller *c, int input_index);
     // Readable name of the binding; valid until the next call on this controller.
     const char *(*binding_name)(controller *c, int input_index);
+
+    // Set by poll beside `held`: the inputs pressed since the poll before, a press let go
+    // again within the tick included (`held` then shows it for this one tick as well).
+    input_set pressed;
 };
 
 constexpr int CONTROLLER_COUNT = 2;

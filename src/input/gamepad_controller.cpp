@@ -64,9 +64,14 @@ int check_pad_present(int code)
 
 void gamepad_poll(controller *c)
 {
+    // The library keeps no events of a pad: a press is a held input that was not held at
+    // the poll before.
     poll_joystick();
-    for (int i = 0; i < INPUT_COUNT; i++)
-        c->held.held[i] = code_held(c->bindings[i]);
+    for (int i = 0; i < INPUT_COUNT; i++) {
+        const int now = code_held(c->bindings[i]);
+        c->pressed.held[i] = now && !c->held.held[i];
+        c->held.held[i] = now;
+    }
 }
 
 void gamepad_load(controller *c, const char *config_path)

@@ -3,6 +3,7 @@
 #include "input/keyboard_controller.h"
 
 #include "input/binding_store.h"
+#include "input/key_events.h"
 
 #include <allegro.h>
 
@@ -30,12 +31,22 @@ int key_number(int code)
     return (k >= 1 && k < KEY_MAX) ? k : 0;
 }
 
+// A key tapped and let go since the last tick is held for this tick, so the rules (which
+// see one held set per tick, as a replay records it) feel the tap.
 void keyboard_poll(controller *c)
 {
     for (int i = 0; i < INPUT_COUNT; i++) {
         const int k = key_number(c->bindings[i]);
-        c->held.held[i] = (k != 0 && key[k]) ? 1 : 0;
+        const bool pressed = k != 0 && key_pressed_this_tick(k);
+        c->pressed.held[i] = pressed ? 1 : 0;
+        c->held.held[i] = (k != 0 && key[k]) || pressed ? 1 : 0;
     }
+}
+
+// A held-only key is taken while down, or when tapped since the last tick.
+bool down_or_tapped(int k)
+{
+    return key[k] || key_pressed_this_tick(k);
 }
 
 void keyboard_load(controller *c, const char *config_path)
@@ -52,13 +63,15 @@ int keyboard_capture(controller *c, int input_index)
 {
     if (keypressed()) {
         const int code = readkey();
-        if ((code >> 8) == KEY_ESC)
-            return 0;  // the press is used up; ESC stays free for cancelling
+        // The press is used up. ESC stays free for cancelling, and the shell's keys (F12)
+        // keep their one meaning: the row goes on waiting.
+        if ((code >> 8) == KEY_ESC || key_events_owned(code >> 8))
+            return 0;
         c->bindings[input_index] = code;
         return 1;
     }
     for (const int *k = held_only_keys; *k != -1; k++) {
-        if (key[*k]) {
+        if (down_or_tapped(*k)) {
             c->bindings[input_index] = *k << 8;
             return 1;
         }

@@ -1,4 +1,4 @@
-// The menu framework: selection and keys per tick, the box layout, and shadowed text.
+// The menu framework: selection and every typed key, the box layout, and shadowed text.
 #include "menu/menu.h"
 
 #include <cstdarg>
@@ -42,6 +42,33 @@ void move_selection(menu_item *items, int step)
     }
 }
 
+// One key for the menu: moves the selection, goes back, or goes to the selected row.
+int menu_key(menu_item *items, int k)
+{
+    switch (k >> 8) {
+    case KEY_UP:
+        move_selection(items, -1);
+        return MENU_STAY;
+    case KEY_DOWN:
+        move_selection(items, 1);
+        return MENU_STAY;
+    case KEY_ESC:
+        return MENU_BACK;
+    default:
+        break;
+    }
+    if (menu_selected == -1)
+        return MENU_STAY;
+    menu_item *selected = &items[menu_selected];
+    const int r = selected->proc(selected, MENU_MSG_KEY, k);
+    if (r == MENU_CAPTURE) {
+        menu_capturing = 1;
+        return MENU_STAY;
+    }
+    menu_capturing = 0;
+    return r;
+}
+
 }  // namespace
 
 void menu_click()
@@ -81,7 +108,6 @@ void menu_init(menu_item *items)
     // Whatever the colour settings, a menu can be read: a flat palette is undone here.
     apply_menu_palette();
     set_keyboard_rate(0, 0);
-    clear_keybuf();
     menu_selected = -1;
     menu_count = 0;
     menu_capturing = 0;
@@ -119,36 +145,14 @@ int menu_logic(menu_item *items)
             menu_capturing = 0;
             return MENU_STAY;
         }
-    if (menu_capturing)
-        return MENU_STAY;
-    if (!keypressed())
-        return MENU_STAY;
-
-    // One key per tick: whatever else waits is dropped.
-    const int k = readkey();
-    clear_keybuf();
-    switch (k >> 8) {
-    case KEY_UP:
-        move_selection(items, -1);
-        return MENU_STAY;
-    case KEY_DOWN:
-        move_selection(items, 1);
-        return MENU_STAY;
-    case KEY_ESC:
-        return MENU_BACK;
-    default:
-        break;
+    // Every key typed since the last tick, in order, until one leaves the menu or starts a
+    // capture (the keys after it then wait: for the capture, or for the next screen).
+    while (!menu_capturing && keypressed()) {
+        const int r = menu_key(items, readkey());
+        if (r != MENU_STAY)
+            return r;
     }
-    if (menu_selected == -1)
-        return MENU_STAY;
-    menu_item *selected = &items[menu_selected];
-    const int r = selected->proc(selected, MENU_MSG_KEY, k);
-    if (r == MENU_CAPTURE) {
-        menu_capturing = 1;
-        return MENU_STAY;
-    }
-    menu_capturing = 0;
-    return r;
+    return MENU_STAY;
 }
 
 void menu_draw(BITMAP *target, menu_item *items)

@@ -38,6 +38,8 @@ extern int menu_capturing;
 extern BITMAP *menu_target;
 
 void menu_init(menu_item *items);
+// One tick: the rows' ticks, then every key waiting in the buffer, in order, until one leaves
+// the menu (its result) or starts a capture.
 int menu_logic(menu_item *items);
 void menu_draw(BITMAP *target, menu_item *items);
 // Maps menu_logic's result to the next state id: stay gives own_id, ESC gives back_id.

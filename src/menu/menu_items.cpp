@@ -5,6 +5,7 @@
 
 #include "display/graphics.h"
 #include "input/controller.h"
+#include "input/key_events.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ int capture_step(menu_item *item)
             item->on_change(item);
         return MENU_CAPTURE;
     }
-    if (key[KEY_ESC]) {
+    if (key[KEY_ESC] || key_pressed_this_tick(KEY_ESC)) {
         item->flags &= ~MENU_CAPTURING;
         return MENU_CAPTURE;
     }

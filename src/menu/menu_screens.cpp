@@ -2,14 +2,15 @@
 #include "menu/menu_screens.h"
 
 #include "audio/music.h"
-#include "core/paths.h"
-#include "core/paused_replay.h"
-#include "core/regular_file.h"
 #include "core/game_speed.h"
+#include "core/opponent_count.h"
+#include "core/paths.h"
+#include "core/regular_file.h"
 #include "core/settings.h"
 #include "input/controller.h"
 #include "menu/menu_items.h"
-#include "menu/replay_choice.h"
+#include "replay/paused_replay.h"
+#include "replay/replay_choice.h"
 #include "world/world.h"
 
 namespace {
@@ -19,6 +20,8 @@ const char *const percent[] = {"0%%",  "10%%", "20%%", "30%%", "40%%",  "50%%",
 const char *const controller_names[] = {"keyboard", "gamepad", nullptr};
 // The texts of game_speeds, in its order.
 const char *const speed_names[] = {"100%%", "85%%", "70%%", "55%%", nullptr};
+// The texts of opponent_counts, in its order.
+const char *const opponent_names[] = {"8", "16", "32", "64", nullptr};
 
 constexpr int CONTINUE_ROW = 1;
 constexpr int SOUND_ROW = 1;
@@ -31,6 +34,7 @@ constexpr int GAME_SPEED_ROW = 4;
 constexpr int CONTROLS_CARD_ROW = 5;
 constexpr int HIT_MARKS_ROW = 6;
 constexpr int END_FIGURES_ROW = 7;
+constexpr int OPPONENTS_ROW = 8;
 
 void set_sound_volume(menu_item *item)
 {
@@ -71,6 +75,10 @@ void set_hit_marks(menu_item *item)
 void set_end_figures(menu_item *item)
 {
     settings.end_figures = item->value;
+}
+void set_opponents(menu_item *item)
+{
+    settings.opponents = opponent_counts[item->value];
 }
 
 // While a battle is paused the menu opens on "Continue Game", so that a reflex Enter after
@@ -222,6 +230,9 @@ void system_init()
     set_option_value(&system_settings_items[CONTROLS_CARD_ROW], settings.controls_card != 0);
     set_option_value(&system_settings_items[HIT_MARKS_ROW], settings.hit_marks != 0);
     set_option_value(&system_settings_items[END_FIGURES_ROW], settings.end_figures != 0);
+    const int opponents = opponent_count_index(settings.opponents);
+    set_option_value(&system_settings_items[OPPONENTS_ROW],
+                     opponents < 0 ? opponent_count_index(DEFAULT_OPPONENTS) : opponents);
 }
 int system_logic()
 {
@@ -297,6 +308,7 @@ menu_item system_settings_items[] = {
     {option_proc, "Controls Card", SEL, 0, no_yes_options, set_controls_card},
     {option_proc, "Hit Marks", SEL, 0, no_yes_options, set_hit_marks},
     {option_proc, "End Figures", SEL, 0, no_yes_options, set_end_figures},
+    {option_proc, "Opponents", SEL, 0, opponent_names, set_opponents},
     {button_proc, "Back", SEL, STATE_OPTIONS, nullptr, nullptr},
     {nullptr, nullptr, 0, 0, nullptr, nullptr},
 };

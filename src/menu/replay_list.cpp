@@ -12,8 +12,8 @@
 #include "display/stars.h"
 #include "menu/menu.h"
 #include "menu/message_box.h"
-#include "menu/replay_choice.h"
-#include "menu/replay_order.h"
+#include "replay/replay_choice.h"
+#include "replay/replay_order.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ namespace {
 constexpr int COL_KEPT = 6;
 constexpr int COL_DATE = 14;
 constexpr int COL_SEED = 88;
-constexpr int COL_RESULT = 156;
+constexpr int COL_RESULT = 152;
+constexpr int PLACE_GAP = 4;  // between the result and the place after it
 constexpr int COL_SURVIVED = 222;
 constexpr int COL_TAKEN_OVER_RIGHT = COL_SURVIVED - 4;  // the mark of a battle taken over
 constexpr const char *TAKEN_OVER_MARK = "T";
@@ -131,18 +132,13 @@ int list_id()
 
 void list_init()
 {
-    clear_keybuf();
     box_message.clear();
     load_entries();
 }
 
-int list_logic()
+// One typed key: the next state (this list to stay).
+int list_key(int k)
 {
-    step_star_layers();
-    if (!keypressed())
-        return STATE_REPLAYS;
-    const int k = readkey();
-    clear_keybuf();
     if (is_screenshot_key(k))
         return STATE_REPLAYS;
     if (!box_message.empty()) {
@@ -184,6 +180,18 @@ int list_logic()
     return STATE_REPLAYS;
 }
 
+int list_logic()
+{
+    step_star_layers();
+    // Every key typed since the last tick, until one leaves the list.
+    while (keypressed()) {
+        const int next = list_key(readkey());
+        if (next != STATE_REPLAYS)
+            return next;
+    }
+    return STATE_REPLAYS;
+}
+
 void draw_row(BITMAP *target, const replay_row &row, int y, int colour)
 {
     if (row.kept)
@@ -199,6 +207,10 @@ void draw_row(BITMAP *target, const replay_row &row, int y, int colour)
     draw_text(target, small_font, COL_DATE, y, colour, ALIGN_LEFT, "%s", row.date.c_str());
     draw_text(target, small_font, COL_SEED, y, colour, ALIGN_LEFT, "%s", row.seed.c_str());
     draw_text(target, small_font, COL_RESULT, y, colour, ALIGN_LEFT, "%s", row.result.c_str());
+    if (!row.place.empty())
+        draw_text(target, small_font,
+                  COL_RESULT + text_length(small_font, row.result.c_str()) + PLACE_GAP, y, colour,
+                  ALIGN_LEFT, "%s", row.place.c_str());
     if (row.taken_over)
         draw_text(target, small_font, COL_TAKEN_OVER_RIGHT, y, colour, ALIGN_RIGHT, "%s",
                   TAKEN_OVER_MARK);
@@ -294,6 +306,11 @@ replay_row replay_row_of(const replay_entry &e)
         row.result = "unfinished";
         break;
     }
+    const std::string of = "/" + std::to_string(h.opponents);
+    if (h.result == replay_result::won)
+        row.place = std::to_string(h.opponents) + of;
+    else if (h.result == replay_result::lost)
+        row.place = (h.outlasted >= 0 ? std::to_string(h.outlasted) : "?") + of;
     row.survived = battle_clock_text(replay_survived_ticks(h), h.logic_framerate);
     row.kills = std::to_string(h.kills);
     if (h.game_speed != REPLAY_FULL_SPEED)

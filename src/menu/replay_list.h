@@ -1,5 +1,5 @@
-// The Replays screen: the player's recorded battles, newest first (date, seed, result, time
-// survived, the game speed of a slowed battle, kills; T for a battle the player took over),
+// The Replays screen: the player's recorded battles, newest first (date, seed, result and
+// place, time survived, the game speed of a slowed battle, kills; T for a battle the player took over),
 // files that cannot be used with their reason. Up and Down choose, Enter plays, K marks the
 // chosen battle to keep, S sorts by time survived, by kills and newest first again (the order
 // lasts while the program runs; the best battle is chosen), Escape returns to the main menu.
@@ -7,16 +7,18 @@
 
 #include <string>
 
-#include "core/replay_dir.h"
 #include "core/state.h"
+#include "replay/replay_dir.h"
 
 void replay_list_state(state *s);
 
 // The words of one row's columns, as drawn: a usable replay fills all five, and `speed`
-// ("70%") when its battle was slowed; a file that cannot be used has its name in `date` and
-// its reason in `result`.
+// ("70%") when its battle was slowed, `place` after the result of an ended battle: the
+// opponents outlasted of those fought ("12/64"; all of them for a win, "?" for a loss in a
+// file that does not say); a file that cannot be used has its name in `date` and its reason
+// in `result`.
 struct replay_row {
-    std::string date, seed, result, survived, speed, kills;
+    std::string date, seed, result, place, survived, speed, kills;
     bool usable;
     bool kept;
     bool taken_over;  // the player took the battle over from its replay: not played straight

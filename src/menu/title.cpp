@@ -39,9 +39,9 @@ int title_logic()
     title_time += 1.0f / static_cast<float>(settings.logic_framerate);
     if (!(title_time < title_duration))
         return STATE_MAIN_MENU;
+    // The keys after the first are older than the change of screen and go with the title.
     if (keypressed()) {
         const int k = readkey();
-        clear_keybuf();
         return (k >> 8) == KEY_ESC ? STATE_END : STATE_MAIN_MENU;
     }
     return STATE_TITLE;

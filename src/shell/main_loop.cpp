@@ -11,12 +11,12 @@
 #include "display/graphics.h"
 #include "display/transition.h"
 #include "input/controller.h"
+#include "input/key_events.h"
 #include "shell/states.h"
 #include "shell/tick_clock.h"
 
 std::atomic<int> logic_ticks{0};
 std::atomic<int> close_requested{0};
-int screenshot_key_held = 0;
 transition *active_transition = nullptr;
 frame_counter *fps_counter = nullptr;
 screenshot_series *screenshots = nullptr;
@@ -35,16 +35,28 @@ state *state_at(int slot)
     return slot >= 0 ? &states[slot] : nullptr;
 }
 
+// One screenshot per press of F12, a press made during a transition or a busy tick included.
 void check_screenshot_key()
 {
-    if (key[KEY_F12]) {
-        if (!screenshot_key_held) {
-            screenshot_key_held = 1;
-            screenshot_save(screenshots, current_buffer());
-        }
-    } else {
-        screenshot_key_held = 0;
-    }
+    if (key_events_take(KEY_F12))
+        screenshot_save(screenshots, current_buffer());
+}
+
+// The keys typed before a state change were meant for the screen being left: the key buffer
+// and the presses not yet handed to a tick are dropped. Whatever comes after (during the new
+// screen's set-up or its transition) waits for the new screen's first tick.
+void drop_input_before_change()
+{
+    clear_keybuf();
+    key_events_drop_waiting();
+}
+
+// The state being left is put away once its picture is taken, before the next state is set
+// up: the two never hold the same sounds at once.
+void leave_state(state *left)
+{
+    if (left && left->deinit)
+        left->deinit();
 }
 
 // Runs one due tick. Returns false when the tick phase must be left at once.
@@ -54,9 +66,6 @@ bool run_tick(int &quit)
         if (!transition_update(active_transition)) {
             transition_destroy(active_transition);
             active_transition = nullptr;
-            state *left = state_at(previous_state);
-            if (left && left->deinit)
-                left->deinit();
             if (current_state == -1) {
                 quit = 1;
                 return false;
@@ -65,13 +74,16 @@ bool run_tick(int &quit)
         return true;
     }
 
+    key_events_begin_tick();
     controller *c = selected_controller();
     if (c && c->poll)
         c->poll(c);
     state *current = state_at(current_state);
     const int next = current->logic();
     if (next == STATE_END) {
+        drop_input_before_change();
         active_transition = transition_create(current, nullptr, TRANSITION_SECONDS);
+        leave_state(current);
         previous_state = current_state;
         current_state = -1;
         return false;
@@ -80,8 +92,11 @@ bool run_tick(int &quit)
         previous_state = current_state;
         const int slot = find_state_slot(next);
         if (slot >= 0) {
+            drop_input_before_change();
+            active_transition = transition_leave(current, TRANSITION_SECONDS);
+            leave_state(current);
             states[slot].init();
-            active_transition = transition_create(current, &states[slot], TRANSITION_SECONDS);
+            transition_enter(active_transition, &states[slot]);
             current_state = slot;
         }
     }

@@ -10,7 +10,6 @@ struct transition;
 
 extern std::atomic<int> logic_ticks;      // ticks due; the timer thread adds, the loop takes
 extern std::atomic<int> close_requested;  // set by the window's close button
-extern int screenshot_key_held;
 extern transition *active_transition;
 extern frame_counter *fps_counter;
 extern screenshot_series *screenshots;

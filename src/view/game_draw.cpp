@@ -9,6 +9,7 @@
 #include "display/stars.h"
 #include "view/draw_hud.h"
 #include "world/camera.h"
+#include "world/weapons.h"
 #include "world/world.h"
 
 namespace {
@@ -20,7 +21,6 @@ constexpr int BULLET_CENTRE = 4;
 // Health bar: health plus armour, out of BAR_FULL, in BAR_CELLS cells.
 constexpr int BAR_FULL = 200;
 constexpr int BAR_CELLS = 14;
-constexpr int BEAM_KIND = 5;
 
 BITMAP *picture(int object)
 {
@@ -79,7 +79,7 @@ void draw_bullet(const bullet *b, BITMAP *target, const world *w)
     world_to_screen(w->camera, w, sx, sy);
     pivot_sprite(target, picture(b->sprite), (int)sx, (int)sy, BULLET_CENTRE, BULLET_CENTRE,
                  ftofix(b->angle - player(w).angle));
-    if (b->kind != BEAM_KIND)
+    if (!weapons[b->kind].beam)
         return;
     // The owner's record stays in the table after its death, so the beam still has a root.
     const actor &owner = w->actors[b->owner];

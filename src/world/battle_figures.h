@@ -13,6 +13,11 @@ struct battle_figures {
     int last_hit_tick;           // the tick of the latest of them (valid while hits_taken > 0)
     int last_hit_owner;          // who fired it (the player's own blasts too)
     float shooter_x, shooter_y;  // where that shooter stood at the hit
+    int fell;                    // 1 once the player has been killed
+    int outlasted;               // opponents dead when the player fell (valid once `fell`)
+    int kills_seen;              // opponents the player's bullets killed; 0: none yet
+    int last_kill_tick;          // the tick of the latest (valid while kills_seen > 0)
+    float kill_x, kill_y;        // where that opponent fell
 };
 
 // Hit rate in whole percent; 0 without a shot.

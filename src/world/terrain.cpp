@@ -94,8 +94,8 @@ void column_sums(const unsigned char *__restrict up, const unsigned char *__rest
 void blur(BITMAP *map, const progress_sink &progress)
 {
     // k[x + 1] for pixel x + 1; the column sums carry two zeros past the right edge.
-    static unsigned short column[MAP_SIZE + 16], sides[MAP_SIZE + 16];
-    static unsigned k[MAP_SIZE + 16];
+    unsigned short column[MAP_SIZE + 16] = {}, sides[MAP_SIZE + 16] = {};
+    unsigned k[MAP_SIZE + 16] = {};
     for (int y = 1; y < MAP_SIZE - 1; y++) {
         unsigned char *row = map->line[y];
         column_sums(map->line[y - 1], row, map->line[y + 1], column, sides);
@@ -195,7 +195,8 @@ void rock_to_edge(unsigned char *__restrict row, const unsigned char *__restrict
 // gathered before the row is written.
 void mark_edges(BITMAP *map, const progress_sink &progress)
 {
-    static unsigned char column[MAP_SIZE + 16], near[MAP_SIZE];
+    // column[0] and column[MAP_SIZE + 1] stay 0: nothing lies beyond the map's sides.
+    unsigned char column[MAP_SIZE + 16] = {}, near[MAP_SIZE] = {};
     for (int y = 1; y < MAP_SIZE - 1; y++) {
         unsigned char *row = map->line[y];
         floor_near(map->line[y - 1], row, map->line[y + 1], column, near);

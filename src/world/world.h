@@ -9,6 +9,7 @@
 #include "world/battle_figures.h"
 
 struct noise_generator;
+struct spatial_index;
 
 constexpr int WEAPON_COUNT = 6;
 constexpr int PICKUP_KINDS = 16;
@@ -18,7 +19,7 @@ struct bullet {
     float x, y;
     float angle;         // heading in angle units, fixed at firing
     int sprite;          // data-file object: 10 + kind
-    int kind;            // weapon kind 0..5, -1 in a cleared slot
+    int kind;            // a weapon_kind, -1 in a cleared slot
     float speed;         // pixels per tick
     float speed_factor;  // speed is multiplied by it after each step
     int life;            // remaining ticks, -1 for unlimited
@@ -86,11 +87,14 @@ struct world {
     bullet *bullets;  // the first bullet_count are in flight
     float *camera;    // x, y: the world point at the view point
     effect *effects;  // the first effect_count are alive
+    // The fighters and pickups filed by cell while a tick runs (the tick owns it); null
+    // between ticks. Read by the searches only, never part of what a battle is.
+    spatial_index *search_index;
     int floor_value;
     int view_w;
     int view_h;
     int alive_count;  // the player plus the living opponents
-    int actor_count;
+    int actor_count;  // the player and the battle's opponents, at most ACTOR_COUNT
     int pickup_count;
     int bullet_capacity;
     int bullet_count;
@@ -104,7 +108,7 @@ struct world {
 };
 
 constexpr int MAP_SIZE = 2048;
-constexpr int ACTOR_COUNT = 65;
+constexpr int ACTOR_COUNT = 65;  // the most a world holds: the player and 64 opponents
 constexpr int VIEW_W = 320;
 constexpr int VIEW_H = 168;
 

@@ -155,12 +155,6 @@ TEST(ColourDepth, TruecolourModesShowAndSaveWhatAnEightBitRunDoes)
         g.key("Escape");  // back to the main menu
         std::this_thread::sleep_for(700ms);
         g.key("Escape");  // and out
-        // A key sent while the transition into the menu still runs can go unread; one more
-        // Escape then ends the game. A game that does not end at all still fails here.
-        for (int i = 0; i < 40 && g.running(); i++)
-            std::this_thread::sleep_for(100ms);
-        if (g.running())
-            g.key("Escape");
         EXPECT_EQ(g.wait_exit(), 0) << g.stderr_text();
         const std::string cfg = g.read("allegro.cfg");
         EXPECT_NE(cfg.find(m.saved_depth), std::string::npos) << cfg;

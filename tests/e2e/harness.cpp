@@ -272,14 +272,11 @@ BITMAP *game::screenshot(PALETTE palette)
 {
     char name[32];
     std::snprintf(name, sizeof name, "SHOT%04d.TGA", shots_taken);
-    // The game samples F12 once per tick; a starved machine may miss a press, so press
-    // again when no file came.
-    for (int attempt = 0; attempt < 3 && !fs::exists(shot_dir / name); attempt++) {
-        hold("F12", 150ms);
-        const auto end = std::chrono::steady_clock::now() + 1500ms;
-        while (std::chrono::steady_clock::now() < end && !fs::exists(shot_dir / name))
-            std::this_thread::sleep_for(20ms);
-    }
+    // One tap, as a player takes a picture: the game queues the press, however busy it is.
+    key("F12");
+    const auto end = std::chrono::steady_clock::now() + 5000ms;
+    while (std::chrono::steady_clock::now() < end && !fs::exists(shot_dir / name))
+        std::this_thread::sleep_for(20ms);
     std::this_thread::sleep_for(100ms);  // let the write finish
     if (!fs::exists(shot_dir / name))
         return nullptr;

@@ -38,6 +38,7 @@ std::map<std::string, std::string> defaults()
         {"HELP/controls_card", 1},
         {"HELP/hit_marks", 1},
         {"HELP/end_figures", 1},
+        {"BATTLE/opponents", 64},
     };
     std::map<std::string, std::string> m;
     for (const std::string &key : settings_save_order())
@@ -102,7 +103,7 @@ std::vector<settings_case> cases()
     const std::map<std::string, std::string> refused = {
         {"GFX/bit_depth", "16"},      {"GFX/screen_width", "640"},
         {"GFX/screen_height", "480"}, {"TIMING/logic_framerate", "100"},
-        {"TIMING/game_speed", "100"}, {"CONTROLS/controller_id", "0"}};
+        {"TIMING/game_speed", "100"}, {"CONTROLS/controller_id", "0"}, {"BATTLE/opponents", "64"}};
     std::string long_lines = "[GFX]\nhue = " + std::string(200000, '9') + "\n" +
                              std::string(1 << 20, 'x') + "\n[" + std::string(100000, 'S') +
                              "]\nvsync = 1\n[TIMING]\nmax_frame_skip = 2\n";
@@ -159,9 +160,7 @@ TEST(HostileSettings, TheProgramRunsAndSavesWhatItUsed)
         std::this_thread::sleep_for(300ms);
         g.key("space");
         std::this_thread::sleep_for(700ms);
-        BITMAP *menu = nullptr;
-        for (int attempt = 0; attempt < 3 && !menu; attempt++)
-            menu = g.screenshot();
+        BITMAP *menu = g.screenshot();
         EXPECT_NE(menu, nullptr) << "no frame from the main menu";
         if (menu)
             destroy_bitmap(menu);

@@ -121,18 +121,13 @@ TEST_F(NewPlayer, CardNamesTheReboundKeyAndEscapeEnterResumes)
     EXPECT_FALSE(shows(card, old_name, 0, 0, 250, 168)) << "the card names the old key";
     destroy_bitmap(card);
 
-    // The first input puts the card away. A key sent while the game is busy can go unread:
-    // the hold is tried again until a picture shows the card gone.
-    bool card_gone = false;
-    for (int attempt = 0; attempt < 3 && !card_gone; attempt++) {
-        g->hold("Up", 500ms);
-        std::this_thread::sleep_for(200ms);
-        if (BITMAP *b = g->screenshot()) {
-            card_gone = !shows(b, new_name, 0, 0, 250, 168);
-            destroy_bitmap(b);
-        }
-    }
-    ASSERT_TRUE(card_gone) << "the first input leaves the card up";
+    // The first input puts the card away.
+    g->hold("Up", 500ms);
+    std::this_thread::sleep_for(200ms);
+    BITMAP *played = g->screenshot();
+    ASSERT_NE(played, nullptr);
+    EXPECT_FALSE(shows(played, new_name, 0, 0, 250, 168)) << "the first input leaves the card up";
+    destroy_bitmap(played);
     enter("Escape");
     BITMAP *menu = shot("new-player-04-paused-menu.png");
     ASSERT_NE(menu, nullptr);

@@ -14,8 +14,8 @@
 #include <sys/wait.h>
 
 #include "core/crc32.h"
-#include "core/replay_file.h"
 #include "file_layout.h"
+#include "replay/replay_file.h"
 
 namespace fs = std::filesystem;
 
@@ -87,6 +87,7 @@ TEST_F(ReplayCommands, TheAttractReplayAndTheCorpusVerify)
     const outcome info = run("--info", corpus);
     EXPECT_EQ(info.status, 0) << info.err;
     EXPECT_NE(info.out.find("seed: 4\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("opponents: 64\n"), std::string::npos) << "a replay of format 1";
     EXPECT_NE(info.out.find("tick rate: 60 per second\n"), std::string::npos) << info.out;
 }
 

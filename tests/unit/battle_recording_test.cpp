@@ -14,24 +14,25 @@
 #include <cstring>
 #include <vector>
 
-#include "battle/battle_recording.h"
 #include "battle/battle_runner.h"
-#include "battle/battle_takeover.h"
-#include "battle/game_states.h"
-#include "battle/paused_battle.h"
-#include "battle/replay_verify.h"
 #include "battle/world_setup.h"
 #include "core/paths.h"
-#include "core/paused_replay.h"
-#include "core/replay_dir.h"
-#include "core/replay_file.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "input/controller.h"
+#include "replay/paused_replay.h"
+#include "replay/replay_dir.h"
+#include "replay/replay_file.h"
+#include "replay/replay_verify.h"
+#include "session/battle_recording.h"
+#include "session/battle_takeover.h"
+#include "session/game_states.h"
+#include "session/paused_battle.h"
 #include "shell/replay_screen.h"
 #include "world/world.h"
 
 #include "battle_fixture.h"
+#include "key_presses.h"
 #include "menu_fixture.h"
 #include "temp_dir.h"
 
@@ -44,6 +45,7 @@ constexpr unsigned TAKE_OVER_SEED = 20;
 class Recording : public battle_data_test<> {
 protected:
     controller pad{};
+    input_set pad_before{};
     controller *saved[CONTROLLER_COUNT];
     char saved_config[PATH_SIZE];
     temp_dir dir;
@@ -57,20 +59,24 @@ protected:
         std::snprintf(config_path, PATH_SIZE, "%s", dir.file("allegro.cfg").c_str());
         controllers[0] = controllers[1] = &pad;
         settings.controller_id = 0;
-        key[KEY_ESC] = 0;
-        key[KEY_T] = 0;
+        key_presses::set(KEY_ESC, 0);
+        key_presses::set(KEY_T, 0);
+        key_events_drop_waiting();  // nothing pressed before the test
+        key_events_begin_tick();
     }
 
     void TearDown() override
     {
         world_free();
         game_running = 0;
-        key[KEY_ESC] = 0;
-        key[KEY_T] = 0;
+        key_presses::set(KEY_ESC, 0);
+        key_presses::set(KEY_T, 0);
         std::memcpy(controllers, saved, sizeof saved);
         std::memcpy(config_path, saved_config, PATH_SIZE);
         battle_data_test::TearDown();
     }
+
+    int game_tick() { return key_presses::run_tick(pad, pad_before, game_logic); }
 
     // Inputs that change every few ticks.
     void next_inputs(int t)
@@ -88,7 +94,7 @@ protected:
     {
         for (int t = 0; t < ticks; t++) {
             next_inputs(t);
-            ASSERT_NE(game_logic(), STATE_MAIN_MENU);
+            ASSERT_NE(game_tick(), STATE_MAIN_MENU);
         }
     }
 
@@ -105,7 +111,7 @@ protected:
         const int first = current_world->figures.tick;
         for (int t = 0; t < 100000 && (end < 0 || first + t <= end + 100); t++) {
             next_inputs(t);
-            EXPECT_NE(game_logic(), STATE_MAIN_MENU);
+            EXPECT_NE(game_tick(), STATE_MAIN_MENU);
             ticks.push_back({world_checksum(current_world), current_world->figures});
             if (end < 0 && current_world->game_over != GAME_RUNNING)
                 end = first + t;
@@ -115,9 +121,9 @@ protected:
 
     void leave()
     {
-        key[KEY_ESC] = 1;
-        ASSERT_EQ(game_logic(), STATE_MAIN_MENU);
-        key[KEY_ESC] = 0;
+        key_presses::set(KEY_ESC, 1);
+        ASSERT_EQ(game_tick(), STATE_MAIN_MENU);
+        key_presses::set(KEY_ESC, 0);
         game_deinit();
     }
 
@@ -187,8 +193,8 @@ TEST_F(Recording, SavedEveryThirtySecondsOfBattleAndOnNewGame)
 // W on the end box, from a battle longer than 15 s and one shorter: the whole recording to
 // the tick just run, played from 15 s before the end tick (or the start) to 2 s after it (or
 // the last tick, pressed sooner) at half speed, one recorded tick every second tick of the
-// screen, then back to the battle untouched. W held from before the end does nothing, Escape
-// beats W, and Escape leaves the watch at once.
+// screen, then back to the battle untouched. W or Button B held from before the end does
+// nothing, Escape beats W, Escape leaves the watch at once and, held on, not the battle.
 TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
 {
     ::state watch{};  // the fixture has a member named state
@@ -208,23 +214,24 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
         new_game_init();
         ASSERT_NE(current_world, nullptr);
         pad.held = input_set{};
-        key[KEY_W] = 1;  // held through the battle and its end
+        pad.held.held[INPUT_BUTTON_B] = 1;  // next weapon, held as the player dies
+        key_presses::set(KEY_W, 1);         // held through the battle and its end
         int ticks = 0, end_tick = -1;
         for (; end_tick < 0 && ticks < 120 * 100; ticks++) {
             settings.game_speed = ticks < 200 ? 100 : (ticks < 300 ? 55 : 85);
-            ASSERT_EQ(game_logic(), STATE_NEW_GAME);
+            ASSERT_EQ(game_tick(), STATE_NEW_GAME);
             if (current_world->game_over != GAME_RUNNING)
                 end_tick = ticks;
         }
         ASSERT_GE(end_tick, 0) << "the battle never ended";
         for (int i = 0; i < c.waited; i++, ticks++)
-            ASSERT_EQ(game_logic(), STATE_NEW_GAME) << "W held over from the battle";
-        key[KEY_W] = 0;
-        ASSERT_EQ(game_logic(), STATE_NEW_GAME);
-        key[KEY_W] = 1;
-        ASSERT_EQ(game_logic(), STATE_WATCH_END);
+            ASSERT_EQ(game_tick(), STATE_NEW_GAME) << "W or Button B held over from the battle";
+        key_presses::set(KEY_W, 0);
+        ASSERT_EQ(game_tick(), STATE_NEW_GAME);
+        key_presses::set(KEY_W, 1);
+        ASSERT_EQ(game_tick(), STATE_WATCH_END);
         ticks += 2;
-        key[KEY_W] = 0;
+        key_presses::set(KEY_W, 0);
 
         EXPECT_EQ(last_replay().header.tick_count, static_cast<uint32_t>(ticks)) << "saved too";
         replay r;
@@ -235,8 +242,9 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
         const uint64_t left_at = world_checksum(current_world);
         EXPECT_EQ(r.header.final_checksum, left_at);
 
+        pad.held.held[INPUT_BUTTON_B] = 0;
+        game_deinit();  // the battle screen is put away before the watch is set up
         watch.init();
-        game_deinit();  // the battle screen's exit comes after the watch's entry
         const int start = end_tick > 15 * 100 ? end_tick - 15 * 100 : 0;
         const int stop = std::min(end_tick + 1 + 2 * 100, ticks);
         int calls = 1;
@@ -248,20 +256,28 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
         EXPECT_EQ(game_running, 0);
 
         continue_game_init();
-        ASSERT_EQ(game_logic(), STATE_CONTINUE_GAME);
-        key[KEY_W] = 1;
-        key[KEY_ESC] = 1;
-        EXPECT_EQ(game_logic(), STATE_MAIN_MENU) << "Escape beats W";
-        key[KEY_ESC] = 0;
-        key[KEY_W] = 0;
-        ASSERT_EQ(game_logic(), STATE_CONTINUE_GAME);
-        key[KEY_W] = 1;
-        ASSERT_EQ(game_logic(), STATE_WATCH_END);
-        key[KEY_W] = 0;
+        ASSERT_EQ(game_tick(), STATE_CONTINUE_GAME);
+        key_presses::set(KEY_W, 1);
+        key_presses::set(KEY_ESC, 1);
+        EXPECT_EQ(game_tick(), STATE_MAIN_MENU) << "Escape beats W";
+        key_presses::set(KEY_ESC, 0);
+        key_presses::set(KEY_W, 0);
+        ASSERT_EQ(game_tick(), STATE_CONTINUE_GAME);
+        key_presses::set(KEY_W, 1);
+        ASSERT_EQ(game_tick(), STATE_WATCH_END);
+        key_presses::set(KEY_W, 0);
+        game_deinit();
         watch.init();
+        key_presses::press(KEY_ESC);  // and held on
         simulate_keypress(KEY_ESC << 8 | 27);
+        key_events_begin_tick();
         EXPECT_EQ(watch.logic(), STATE_CONTINUE_GAME) << "Escape leaves the watch at once";
+        clear_keybuf();  // the state change
+        key_events_drop_waiting();
         watch.deinit();
+        continue_game_init();
+        EXPECT_EQ(game_tick(), STATE_CONTINUE_GAME) << "the Escape held on from the watch";
+        key_presses::release(KEY_ESC);
         world_free();
         game_running = 0;
     }
@@ -302,12 +318,12 @@ TEST_F(Recording, AnEndedBattleIsTakenOverTenSecondsBeforeItsEnd)
     new_game_init();
     // The world after each tick, by tick: the straight battle, then what each try replaced.
     std::vector<tick_record> history;
-    key[KEY_T] = 1;  // held from the battle into the end box: no press
+    key_presses::set(KEY_T, 1);  // held from the battle into the end box: no press
     int end = play_to_the_end(history);
     ASSERT_GT(end, 2 * 10 * 100) << "a battle long enough for two tries";
     EXPECT_EQ(current_world->figures.tick, static_cast<int>(history.size())) << "not taken over";
-    key[KEY_T] = 0;
-    game_logic();
+    key_presses::set(KEY_T, 0);
+    game_tick();
     history.push_back({world_checksum(current_world), current_world->figures});
     replay straight;
     ASSERT_TRUE(battle_recording_of(current_world, straight));
@@ -317,9 +333,9 @@ TEST_F(Recording, AnEndedBattleIsTakenOverTenSecondsBeforeItsEnd)
         SCOPED_TRACE(attempt);
         ASSERT_EQ(game_running, 0) << "the end box is up";
         const int taken = end - 10 * 100;
-        key[KEY_T] = 1;
-        EXPECT_EQ(game_logic(), STATE_NEW_GAME);
-        key[KEY_T] = 0;
+        key_presses::set(KEY_T, 1);
+        EXPECT_EQ(game_tick(), STATE_NEW_GAME);
+        key_presses::set(KEY_T, 0);
         ASSERT_EQ(game_running, 1);
         ASSERT_EQ(current_world->game_over, GAME_RUNNING);
         ASSERT_EQ(current_world->figures.tick, taken);
@@ -404,7 +420,7 @@ TEST_F(Recording, ABattlePausedWhenTheProgramEndsIsResumedOnce)
     game_running = 0;
     continue_game_init();
     EXPECT_EQ(current_world, nullptr);
-    EXPECT_EQ(game_logic(), STATE_MAIN_MENU);
+    EXPECT_EQ(game_tick(), STATE_MAIN_MENU);
     game_deinit();
 }
 

@@ -7,7 +7,7 @@
 
 #include "battle/bullet.h"
 #include "battle/damage.h"
-#include "battle/weapons.h"
+#include "world/weapons.h"
 #include "test_world.h"
 
 using test_world::fake_game_data;

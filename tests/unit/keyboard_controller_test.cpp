@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "input/controller.h"
+#include "input/key_events.h"
 #include "input/keyboard_controller.h"
 
 namespace {
@@ -38,6 +39,8 @@ protected:
         keyboard_driver = &empty_driver;
         clear_keybuf();
         release_all_keys();
+        key_events_drop_waiting();
+        key_events_begin_tick();
         path = testing::TempDir() + "keyboard_controller_test.cfg";
         std::remove(path.c_str());
     }
@@ -114,6 +117,62 @@ TEST_F(KeyboardController, PollReportsKeysHeldThroughBindings)
     EXPECT_EQ(held(), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 1}));
 }
 
+// Keys as the low-level callback reports them, between polls: each poll is one tick.
+TEST_F(KeyboardController, ATapShorterThanATickIsHeldForOneTickAndPressedOnce)
+{
+    ASSERT_NE(create(), nullptr);
+    std::vector<int> none(INPUT_COUNT, 0);
+    const auto pressed = [this] {
+        return std::vector<int>(c->pressed.held, c->pressed.held + INPUT_COUNT);
+    };
+    const auto tick = [this] {
+        key_events_begin_tick();
+        c->poll(c);
+    };
+
+    // Space (Button B) and Right Control (Button A, a key that puts nothing in the key
+    // buffer) down and up again before the tick: key[] never shows them.
+    for (int k : {KEY_SPACE, KEY_RCONTROL}) {
+        key_event_arrived(k);
+        key_event_arrived(k | 0x80);
+    }
+    tick();
+    EXPECT_EQ(held(), (std::vector<int>{0, 0, 0, 0, 0, 0, 1, 1}));
+    EXPECT_EQ(pressed(), (std::vector<int>{0, 0, 0, 0, 0, 0, 1, 1}));
+    tick();
+    EXPECT_EQ(held(), none) << "the tap is one tick long";
+    EXPECT_EQ(pressed(), none);
+
+    // Up held over ticks, the keyboard repeating it: one press, then held.
+    key_event_arrived(KEY_UP);
+    key[KEY_UP] = 1;
+    tick();
+    EXPECT_EQ(pressed(), (std::vector<int>{0, 0, 1, 0, 0, 0, 0, 0}));
+    key_event_arrived(KEY_UP);
+    tick();
+    EXPECT_EQ(held(), (std::vector<int>{0, 0, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(pressed(), none) << "a repeat is no press";
+    key_event_arrived(KEY_UP | 0x80);
+    key[KEY_UP] = 0;
+    tick();
+    EXPECT_EQ(held(), none);
+
+    // Pressed and let go twice within one tick: one press.
+    for (int i = 0; i < 2; i++) {
+        key_event_arrived(KEY_LEFT);
+        key_event_arrived(KEY_LEFT | 0x80);
+    }
+    tick();
+    EXPECT_EQ(pressed(), (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0}));
+
+    // Presses waiting when the screen changes were meant for the screen left.
+    key_event_arrived(KEY_DOWN);
+    key_event_arrived(KEY_DOWN | 0x80);
+    key_events_drop_waiting();
+    tick();
+    EXPECT_EQ(held(), none);
+}
+
 TEST_F(KeyboardController, CodesOutsideTheKeyTableAreNeverHeldAndReadAsUnassigned)
 {
     ASSERT_NE(create(), nullptr);
@@ -145,14 +204,18 @@ TEST_F(KeyboardController, CaptureBindsTheOldestBufferedKeyAndLeavesTheRest)
     EXPECT_FALSE(keypressed());
 }
 
-TEST_F(KeyboardController, CaptureRefusesEscAndUsesThePressUp)
+TEST_F(KeyboardController, CaptureRefusesEscAndTheShellsKeysAndUsesThePressUp)
 {
     ASSERT_NE(create(), nullptr);
+    key_events_own(KEY_F12);  // as the shell does at start-up: its screenshot key
     simulate_keypress(code_of(KEY_ESC, 27));
+    simulate_keypress(code_of(KEY_F12));
     simulate_keypress(code_of(KEY_B, 'b'));
-    EXPECT_EQ(c->capture_binding(c, INPUT_LEFT), 0);
-    EXPECT_EQ(c->bindings[INPUT_LEFT], 20992);
-    // The ESC press is gone; the next attempt binds the key after it.
+    for (int refused = 0; refused < 2; refused++) {
+        EXPECT_EQ(c->capture_binding(c, INPUT_LEFT), 0);
+        EXPECT_EQ(c->bindings[INPUT_LEFT], 20992);
+    }
+    // The ESC and F12 presses are gone; the next attempt binds the key after them.
     EXPECT_EQ(c->capture_binding(c, INPUT_LEFT), 1);
     EXPECT_EQ(c->bindings[INPUT_LEFT], 610);
     EXPECT_FALSE(keypressed());

@@ -6,16 +6,16 @@
 
 #include <cstdio>
 
+#include "core/paths.h"
 #include "input/controller.h"
 #include "menu/about.h"
 #include "menu/gfx_settings.h"
 #include "menu/menu_items.h"
-#include "core/paths.h"
 #include "menu/menu_screens.h"
-#include "menu/replay_choice.h"
-#include "world/world.h"
 #include "menu_fixture.h"
+#include "replay/replay_choice.h"
 #include "temp_dir.h"
+#include "world/world.h"
 
 using namespace menu_fixture;
 
@@ -114,7 +114,7 @@ TEST_F(ScreensTest, ButtonsReturnTheirStates)
         {options_menu_state, options_menu_items, 5, 0},
         {sound_levels_state, sound_levels_items, 3, 3},
         {setup_controls_state, setup_controls_items, 10, 3},
-        {system_settings_state, system_settings_items, 8, 3},
+        {system_settings_state, system_settings_items, 9, 3},
     };
     for (const auto &c : cases) {
         state s = make(c.setup);

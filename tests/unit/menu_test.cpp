@@ -1,4 +1,4 @@
-// The menu framework: selection and keys per tick, item kinds, capture of bindings,
+// The menu framework: selection and every typed key, item kinds, capture of bindings,
 // shadowed text and the box layout.
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "input/controller.h"
+#include "input/key_events.h"
 #include "menu/menu.h"
 #include "menu/menu_items.h"
 #include "menu_fixture.h"
@@ -70,7 +71,8 @@ TEST_F(MenuTest, InitKeepsTheSelectedRowElseTakesTheFirstSelectable)
     EXPECT_EQ(menu_count, 5);
     EXPECT_EQ(menu_selected, 1);
     EXPECT_EQ(selected_rows(items), 1 << 1);
-    EXPECT_FALSE(keypressed()) << "init empties the key buffer";
+    EXPECT_TRUE(keypressed()) << "a key typed on the way in is kept for the menu";
+    clear_keybuf();
 
     select(4);
     menu_init(items);
@@ -118,17 +120,17 @@ TEST_F(MenuTest, ArrowsWrapSkipLabelsAndClickOnlyOnAChange)
     EXPECT_EQ(clicks, 0);
 }
 
-TEST_F(MenuTest, OneKeyPerTickAndTheRestDropped)
+TEST_F(MenuTest, EveryWaitingKeyActsInOrderUntilOneLeaves)
 {
     select(1);
     press(KEY_DOWN);
     press(KEY_DOWN);
-    press(KEY_ENTER);
-    EXPECT_EQ(menu_logic(items), MENU_STAY);
-    EXPECT_EQ(menu_selected, 3);
-    EXPECT_FALSE(keypressed());
-    EXPECT_EQ(menu_logic(items), MENU_STAY);
-    EXPECT_EQ(menu_selected, 3);
+    press(KEY_ENTER);  // on "Two"
+    press(KEY_UP);
+    EXPECT_EQ(menu_logic(items), -1);
+    EXPECT_EQ(menu_selected, 4);
+    EXPECT_TRUE(keypressed()) << "the key after the one that left is not the menu's";
+    clear_keybuf();
 }
 
 TEST_F(MenuTest, EscGivesBackAndButtonsAnswerEnterAndSpace)
@@ -408,12 +410,15 @@ TEST_F(CaptureTest, KeyboardBindsABufferedKeyWhichThenDoesNothingElse)
 TEST_F(CaptureTest, EscCancelsTheWait)
 {
     // The keyboard takes the ESC press from the buffer: the menu stays.
+    // A tap let go before the tick is seen as well.
     settings.controller_id = 0;
     start_capture();
     press(KEY_ESC);
-    key[KEY_ESC] = 1;
+    key_event_arrived(KEY_ESC);
+    key_event_arrived(KEY_ESC | 0x80);
+    key_events_begin_tick();
     EXPECT_EQ(menu_logic(rows), MENU_STAY);
-    key[KEY_ESC] = 0;
+    key_events_begin_tick();
     EXPECT_EQ(menu_capturing, 0);
     EXPECT_EQ(clicks, 1) << "no click on cancel";
     EXPECT_EQ(menu_logic(rows), MENU_STAY);
@@ -441,13 +446,16 @@ TEST_F(CaptureTest, KeysWaitWhileThePadCaptures)
     EXPECT_EQ(menu_selected, 1);
     EXPECT_TRUE(keypressed());
 
+    press(KEY_DOWN);
+    press(KEY_ENTER);
+
     pad_button = 5;
     EXPECT_EQ(menu_logic(rows), MENU_STAY);
     EXPECT_EQ(pad_bindings[INPUT_UP], 5);
     EXPECT_EQ(keyboard_bindings[INPUT_UP], 0);
     EXPECT_EQ(menu_selected, 1) << "no key is read on the tick the capture ends";
 
-    EXPECT_EQ(menu_logic(rows), MENU_STAY);
-    EXPECT_EQ(menu_selected, 2) << "the first waiting key acts";
-    EXPECT_FALSE(keypressed()) << "the rest is dropped";
+    // DOWN to Back, UP, DOWN again and ENTER on Back: every waiting key acts, in order.
+    EXPECT_EQ(menu_logic(rows), 3);
+    EXPECT_EQ(menu_selected, 2);
 }

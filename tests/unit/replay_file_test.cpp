@@ -11,22 +11,23 @@
 #include <sys/stat.h>
 
 #include "core/crc32.h"
-#include "core/replay_file.h"
-#include "core/replay_identity.h"
 #include "file_layout.h"
 #include "file_size_limit.h"
 #include "fuzz/run_case.h"
+#include "replay/replay_file.h"
+#include "replay/replay_identity.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Sizes worked out from the layout: a 136-byte header (140 for a battle taken over), 8 + 4
-// bytes per block around its inputs, a 12-byte trailer.
-uint64_t expected_size(uint64_t ticks, bool inputs, bool taken_over = false)
+// Sizes worked out from the layout: a 136-byte header (140 for a battle taken over, 148 for
+// one of other than 64 opponents or one the player fell in), 8 + 4 bytes per block around its inputs, a 12-byte trailer.
+uint64_t expected_size(uint64_t ticks, bool inputs, bool taken_over = false, bool opponents = false)
 {
-    return (taken_over ? 140 : 136) + (ticks + 99) / 100 * 12 + (inputs ? ticks : 0) + 12;
+    return (opponents ? 148 : taken_over ? 140 : 136) + (ticks + 99) / 100 * 12 +
+           (inputs ? ticks : 0) + 12;
 }
 
 replay sample(uint32_t ticks, replay_pilot pilot = replay_pilot::player, uint32_t seed = 1)
@@ -75,6 +76,8 @@ void expect_same(const replay &a, const replay &b)
     EXPECT_EQ(a.header.final_checksum, b.header.final_checksum);
     EXPECT_EQ(a.header.game_speed, b.header.game_speed);
     EXPECT_EQ(a.header.taken_over_at, b.header.taken_over_at);
+    EXPECT_EQ(a.header.opponents, b.header.opponents);
+    EXPECT_EQ(a.header.outlasted, b.header.outlasted);
     EXPECT_EQ(a.inputs, b.inputs);
     EXPECT_EQ(a.checkpoints, b.checkpoints);
 }
@@ -180,6 +183,30 @@ TEST(ReplayFile, FieldsLieWhereTheLayoutSays)
     EXPECT_EQ(t.substr(140, 182), b.substr(136, 182))
         << "the blocks, the trailer's magic and count";
     EXPECT_EQ(layout::le(t, 322, 4), crc32(t.data(), 322));
+
+    // Against 16 opponents, or with the player fallen: format 3, the take-over tick (-1 when
+    // played straight), the opponents and those outlasted (-1 while standing) before the CRC.
+    const struct {
+        int32_t taken;
+        uint32_t opponents;
+        int32_t outlasted;
+    } formats_3[] = {{REPLAY_NOT_TAKEN_OVER, 16, REPLAY_NOT_FALLEN}, {120, 16, 15},
+                     {REPLAY_NOT_TAKEN_OVER, 64, 0}, {120, 64, 63}};
+    for (const auto &c : formats_3) {
+        r.header.taken_over_at = c.taken;
+        r.header.opponents = c.opponents;
+        r.header.outlasted = c.outlasted;
+        const std::string o = bytes_of(r);
+        ASSERT_EQ(o.size(), 334u);
+        EXPECT_EQ(layout::le(o, 8, 2), 3u);
+        EXPECT_EQ(layout::le(o, 10, 2), 148u);
+        EXPECT_EQ(o.substr(12, 120), b.substr(12, 120));
+        EXPECT_EQ(layout::le(o, 132, 4), static_cast<uint32_t>(c.taken));
+        EXPECT_EQ(layout::le(o, 136, 4), c.opponents);
+        EXPECT_EQ(layout::le(o, 140, 4), static_cast<uint32_t>(c.outlasted));
+        EXPECT_EQ(layout::le(o, 144, 4), crc32(o.data(), 144));
+        EXPECT_EQ(o.substr(148, 182), b.substr(136, 182));
+    }
 }
 
 TEST(ReplayFile, RecordsComeBackWholeAtEveryLength)
@@ -188,6 +215,8 @@ TEST(ReplayFile, RecordsComeBackWholeAtEveryLength)
         uint32_t ticks;
         replay_pilot pilot;
         int32_t taken_over_at = REPLAY_NOT_TAKEN_OVER;
+        uint32_t opponents = 64;
+        int32_t outlasted = REPLAY_NOT_FALLEN;
     };
     const length_case cases[] = {
         {0, replay_pilot::player},
@@ -201,15 +230,22 @@ TEST(ReplayFile, RecordsComeBackWholeAtEveryLength)
         {0, replay_pilot::player, 0},
         {101, replay_pilot::player, 101},
         {60000, replay_pilot::player, 59000},
+        {0, replay_pilot::player, REPLAY_NOT_TAKEN_OVER, 8},
+        {101, replay_pilot::opponents, REPLAY_NOT_TAKEN_OVER, 16},
+        {60000, replay_pilot::player, 59000, 32, 31},
+        {101, replay_pilot::player, REPLAY_NOT_TAKEN_OVER, 64, 12},
     };
     temp_dir dir;
     for (const length_case &c : cases) {
         SCOPED_TRACE(c.ticks);
         replay r = sample(c.ticks, c.pilot, c.ticks + 7);
         r.header.taken_over_at = c.taken_over_at;
+        r.header.opponents = c.opponents;
+        r.header.outlasted = c.outlasted;
         const std::string bytes = bytes_of(r);
         EXPECT_EQ(bytes.size(), expected_size(c.ticks, c.pilot == replay_pilot::player,
-                                              c.taken_over_at != REPLAY_NOT_TAKEN_OVER));
+                                              c.taken_over_at != REPLAY_NOT_TAKEN_OVER,
+                                              c.opponents != 64 || c.outlasted >= 0));
         EXPECT_EQ(replay_file_size(r.header), bytes.size());
         replay back;
         std::string message = "left over";
@@ -255,6 +291,10 @@ TEST(ReplayFile, RecordsThatCouldNotBeReadBackAreNotWritten)
         {"an unknown result", [](replay &r) { r.header.result = static_cast<replay_result>(3); }},
         {"taken over past the recording", [](replay &r) { r.header.taken_over_at = 151; }},
         {"taken over at -2", [](replay &r) { r.header.taken_over_at = -2; }},
+        {"12 opponents", [](replay &r) { r.header.opponents = 12; }},
+        {"no opponents", [](replay &r) { r.header.opponents = 0; }},
+        {"9 of 8 outlasted", [](replay &r) { r.header.opponents = 8, r.header.outlasted = 9; }},
+        {"-2 outlasted", [](replay &r) { r.header.outlasted = -2; }},
     };
     temp_dir dir;
     const std::string path = dir.file("r.kreplay");
@@ -318,7 +358,9 @@ TEST(ReplayFile, EveryFlippedBitIsCaught)
 {
     replay taken_over = sample(250);
     taken_over.header.taken_over_at = 200;
-    for (const std::string &good : {bytes_of(sample(250)), bytes_of(taken_over)})
+    replay eight = sample(250);
+    eight.header.opponents = 8;
+    for (const std::string &good : {bytes_of(sample(250)), bytes_of(taken_over), bytes_of(eight)})
         for (size_t at = 0; at < good.size(); at++)
             for (int bit = 0; bit < 8; bit++) {
                 std::string bytes = good;
@@ -326,7 +368,7 @@ TEST(ReplayFile, EveryFlippedBitIsCaught)
                 replay_status expected = replay_status::damaged;
                 if (at < 8)
                     expected = replay_status::not_a_replay;
-                else if (at < 10 && layout::le(bytes, 8, 2) > 2)
+                else if (at < 10 && layout::le(bytes, 8, 2) > REPLAY_FORMAT_VERSION)
                     expected = replay_status::newer_format;
                 replay r;
                 std::string message;
@@ -343,6 +385,9 @@ TEST(ReplayFile, HostileHeadersAreRefusedWithTheirReason)
     replay taken_over = sample(250);
     taken_over.header.taken_over_at = 200;
     const std::string taken = bytes_of(taken_over);
+    replay against_eight = sample(250);
+    against_eight.header.opponents = 8;
+    const std::string eight = bytes_of(against_eight);
     struct hostile_case {
         const char *name;
         std::string bytes;
@@ -350,8 +395,22 @@ TEST(ReplayFile, HostileHeadersAreRefusedWithTheirReason)
         const char *message;  // a part of the message that must be there
     };
     const hostile_case cases[] = {
-        {"format version 3", with_field(good, 8, 2, 3), replay_status::newer_format,
-         "replay format 3, this game reads formats up to 2"},
+        {"format version 4", with_field(good, 8, 2, 4), replay_status::newer_format,
+         "replay format 4, this game reads formats up to 3"},
+        {"format 3 in a header of format 1", with_field(good, 8, 2, 3), replay_status::damaged,
+         "header size"},
+        {"format 3 against 12 opponents", with_field(eight, 136, 4, 12, 148),
+         replay_status::damaged, "opponent count"},
+        {"format 3 against no opponents", with_field(eight, 136, 4, 0, 148),
+         replay_status::damaged, "opponent count"},
+        {"format 3 holding what format 1 does", with_field(eight, 136, 4, 64, 148),
+         replay_status::damaged, "nothing that needs format 3"},
+        {"format 3 taken over past the recording", with_field(eight, 132, 4, 251, 148),
+         replay_status::damaged, "take-over tick"},
+        {"format 3 with 9 of 8 outlasted", with_field(eight, 140, 4, 9, 148),
+         replay_status::damaged, "outlasted"},
+        {"format 3 with -2 outlasted", with_field(eight, 140, 4, 0xFFFFFFFEu, 148),
+         replay_status::damaged, "outlasted"},
         {"format 2 in a header of format 1", with_field(good, 8, 2, 2), replay_status::damaged,
          "header size"},
         {"format 2 taken over nowhere", with_field(taken, 132, 4, 0xFFFFFFFFu, 140),

@@ -7,10 +7,10 @@
 #include <cstdio>
 
 #include "core/paths.h"
-#include "core/replay_file.h"
-#include "menu/replay_choice.h"
 #include "menu/replay_list.h"
-#include "menu/replay_order.h"
+#include "replay/replay_choice.h"
+#include "replay/replay_file.h"
+#include "replay/replay_order.h"
 
 #include "menu_fixture.h"
 #include "temp_dir.h"
@@ -107,6 +107,7 @@ TEST(ReplayRows, ShowDateSeedResultTimeSurvivedAndKills)
     EXPECT_TRUE(row.usable && row.kept);
     EXPECT_EQ(row.seed, "4242");
     EXPECT_EQ(row.result, "lost");
+    EXPECT_EQ(row.place, "?/64") << "a file of format 1 does not say";
     EXPECT_EQ(row.survived, "1:15");
     EXPECT_EQ(row.kills, "3");
     EXPECT_FALSE(row.taken_over);
@@ -117,10 +118,20 @@ TEST(ReplayRows, ShowDateSeedResultTimeSurvivedAndKills)
     e.header.game_speed = 70;
     EXPECT_EQ(replay_row_of(e).speed, "70%");
 
+    e.header.outlasted = 12;
+    EXPECT_EQ(replay_row_of(e).place, "12/64");
+    e.header.opponents = 16;
+    e.header.outlasted = 0;
+    EXPECT_EQ(replay_row_of(e).place, "0/16");
+    e.header.result = replay_result::won;
+    EXPECT_EQ(replay_row_of(e).result, "won");
+    EXPECT_EQ(replay_row_of(e).place, "16/16") << "a win outlasts them all";
+
     e.header.result = replay_result::running;
     e.header.end_tick = REPLAY_NO_END_TICK;
     e.header.tick_count = 59;
     EXPECT_EQ(replay_row_of(e).result, "unfinished");
+    EXPECT_EQ(replay_row_of(e).place, "");
     EXPECT_EQ(replay_row_of(e).survived, "0:00");
 
     e.status = replay_status::truncated;

@@ -10,12 +10,12 @@
 #include "battle/battle_runner.h"
 #include "battle/battle_tick.h"
 #include "battle/opponent_pilot.h"
-#include "battle/replay_player.h"
-#include "battle/replay_recorder.h"
-#include "battle/replay_verify.h"
 #include "battle/world_setup.h"
-#include "core/replay_file.h"
-#include "core/replay_identity.h"
+#include "replay/replay_file.h"
+#include "replay/replay_identity.h"
+#include "replay/replay_player.h"
+#include "replay/replay_recorder.h"
+#include "replay/replay_verify.h"
 #include "world/world.h"
 
 #include "battle_fixture.h"
@@ -46,11 +46,12 @@ struct recorded {
 
 // A battle played as the battle screen plays it (no player input once the game is over),
 // recorded, then written and read back as a file.
-recorded record_battle(unsigned seed, int rate, int ticks, bool player_pilot = true)
+recorded record_battle(unsigned seed, int rate, int ticks, bool player_pilot = true,
+                       int opponents = DEFAULT_OPPONENTS)
 {
     settings.logic_framerate = rate;
     recorded out;
-    world *w = battle_world_create(seed, nullptr, nullptr);
+    world *w = battle_world_create(seed, opponents, nullptr, nullptr);
     EXPECT_NE(w, nullptr);
     replay_recorder rec;
     replay_recorder_begin(&rec, w, player_pilot ? replay_pilot::player : replay_pilot::opponents,
@@ -90,16 +91,19 @@ TEST_F(ReplayPlay, RecordedBattlesPlayBackToTheSameWorldAtAnyRate)
         int rate;
         int ticks;
         bool player_pilot;
+        int opponents = DEFAULT_OPPONENTS;
     };
     const case_ cases[] = {
         {1, 100, 1234, true},  {2, 100, 1500, true},  {3, 100, 900, true},
         {44, 100, 1200, true}, {5, 60, 1100, true},   {6, 60, 777, true},
         {7, 250, 1300, true},  {8, 100, 1500, false}, {9, 60, 1000, false},
+        {10, 100, 1400, true, 8}, {11, 60, 1000, false, 16}, {12, 100, 1100, true, 32},
     };
     for (const case_ &c : cases) {
         SCOPED_TRACE(testing::Message() << "seed " << c.seed << " at " << c.rate);
-        const recorded rec = record_battle(c.seed, c.rate, c.ticks, c.player_pilot);
+        const recorded rec = record_battle(c.seed, c.rate, c.ticks, c.player_pilot, c.opponents);
         EXPECT_EQ(rec.r.header.tick_count, static_cast<uint32_t>(c.ticks));
+        EXPECT_EQ(rec.r.header.opponents, static_cast<uint32_t>(c.opponents));
         EXPECT_EQ(rec.r.header.final_checksum, rec.final_checksum);
         const replay_verdict v = verify_replay(rec.r);
         ASSERT_TRUE(v.created) << v.why;
@@ -111,6 +115,7 @@ TEST_F(ReplayPlay, RecordedBattlesPlayBackToTheSameWorldAtAnyRate)
         // Tick by tick, the played world is the recorded one.
         replay_player *p = replay_player_create(rec.r, nullptr, nullptr, nullptr);
         ASSERT_NE(p, nullptr);
+        EXPECT_EQ(replay_player_world(p)->actor_count, 1 + c.opponents);
         int differing = 0;
         for (int t = 0; t < c.ticks; t++) {
             ASSERT_EQ(replay_player_step(p), REPLAY_STEP_OK);

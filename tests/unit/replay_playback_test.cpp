@@ -5,10 +5,10 @@
 #include <allegro.h>
 
 #include "battle/battle_tick.h"
-#include "battle/replay_player.h"
-#include "battle/replay_recorder.h"
 #include "battle/world_setup.h"
-#include "shell/replay_playback.h"
+#include "replay/replay_playback.h"
+#include "replay/replay_player.h"
+#include "replay/replay_recorder.h"
 #include "world/world.h"
 
 #include "battle_fixture.h"
@@ -19,7 +19,7 @@ namespace {
 replay record(int rate, int ticks)
 {
     settings.logic_framerate = rate;
-    world *w = battle_world_create(77, nullptr, nullptr);
+    world *w = battle_world_create(77, DEFAULT_OPPONENTS, nullptr, nullptr);
     EXPECT_NE(w, nullptr);
     replay_recorder rec;
     replay_recorder_begin(&rec, w, replay_pilot::player, rate, 0);

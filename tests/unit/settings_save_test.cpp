@@ -69,7 +69,7 @@ TEST(SettingsSave, DraftWritesTheWholeFileAsTheGameAlwaysHas)
               "[TIMING]\nlogic_framerate = 100\nmax_frame_skip = 5\nlimit_framerate = 1\n"
               "display_framerate = 0\nreduce_cpu_usage = 1\ngame_speed = 100\n\n"
               "[SOUND]\nsound_volume = 5\nmusic_volume = 5\n\n[CONTROLS]\ncontroller_id = 0\n\n"
-              "[HELP]\ncontrols_card = 1\nhit_marks = 1\nend_figures = 1\n\n"
+              "[HELP]\ncontrols_card = 1\nhit_marks = 1\nend_figures = 1\n\n" "[BATTLE]\nopponents = 64\n\n"
               "[KEYBOARD]\nbutton0 = 20992\nbutton1 = 21248\nbutton2 = 21504\nbutton3 = 21760\n"
               "button4 = 18432\nbutton5 = 18688\nbutton6 = 30208\nbutton7 = 19200\n\n"
               "[GAMEPAD]\nbutton0 = 0\nbutton1 = 0\nbutton2 = 0\nbutton3 = 0\nbutton4 = 0\n"

@@ -108,6 +108,27 @@ TEST_F(SettingsTest, RateAndScreenSizesOutsideWhatRunsBecomeTheDefaults)
     }
 }
 
+// Only the counts the menu offers are kept; anything else is the designed 64, and saved so.
+TEST_F(SettingsTest, OpponentsOtherThanTheMenuOffersLoadAndSaveAsSixtyFour)
+{
+    const struct {
+        const char *value;
+        int opponents;
+    } rows[] = {{"8", 8}, {"16", 16}, {"32", 32}, {"64", 64}, {"0", 64},  {"12", 64},
+                {"65", 64}, {"-8", 64}, {"128", 64}, {"eight", 64}};
+    for (const auto &r : rows) {
+        settings = default_settings();
+        settings.opponents = 16;  // what the file replaces
+        dir.write("allegro.cfg", std::string("[BATTLE]\nopponents = ") + r.value + "\n");
+        load_settings(dir.file("allegro.cfg").c_str());
+        EXPECT_EQ(settings.opponents, r.opponents) << r.value;
+        save_settings(dir.file("allegro.cfg").c_str());
+        EXPECT_NE(dir.read("allegro.cfg").find("[BATTLE]\nopponents = " + std::to_string(r.opponents)),
+                  std::string::npos)
+            << r.value;
+    }
+}
+
 // Only 0 and 1 name a controller; any other id steers with the keyboard and is saved as 0.
 TEST_F(SettingsTest, ControllerIdOtherThanZeroOrOneLoadsAndSavesAsTheKeyboard)
 {

@@ -1,14 +1,19 @@
-// Sound effects: random pitch spreads, volume scaled by the setting, distance and pan.
+// Sound effects: random pitch spreads, volume scaled by the setting; a battle's sounds fall
+// off with distance from the player's view position and pan by the x offset.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <set>
 
 #include "audio/sound.h"
+#include "battle/battle_sound.h"
 #include "core/settings.h"
 #include "test_world.h"
 
 using test_world::fake_game_data;
+using test_world::played;
+using test_world::small_world;
+using test_world::sound_events;
 using test_world::sound_log;
 
 namespace {
@@ -81,14 +86,22 @@ TEST_F(SoundTest, PlacedSoundsFallOffWithDistanceAndPanByTheXOffset)
         {228, 100, true, 192, 255},  // 128 px to the right: pan 255
         {300, 100, true, 100, 255},  // farther right stays at 255
     };
+    // The player's view position is the listener, its fractions dropped.
+    small_world battle;
+    battle.place(0, 500, 500);
+    battle[0].screen_x = 100.75f;
+    battle[0].screen_y = 100.5f;
+    sound_events heard(battle.w);
     for (const auto &c : cases) {
-        log.plays.clear();
-        play_sound_at(49, 1000, c.sx, c.sy, 100, 100);
-        ASSERT_EQ(log.plays.size(), c.heard ? 1u : 0u) << c.sx << "," << c.sy;
+        heard.clear();
+        play_sound_in_view(&battle.w, 49, 1000, static_cast<float>(c.sx), static_cast<float>(c.sy));
+        const std::vector<played> plays = heard.plays();
+        ASSERT_EQ(plays.size(), c.heard ? 1u : 0u) << c.sx << "," << c.sy;
         if (!c.heard)
             continue;
-        EXPECT_EQ(log.plays[0].volume, c.volume) << c.sx << "," << c.sy;
-        EXPECT_EQ(log.plays[0].pan, c.pan) << c.sx << "," << c.sy;
+        EXPECT_EQ(plays[0].volume, c.volume) << c.sx << "," << c.sy;
+        EXPECT_EQ(plays[0].pan, c.pan) << c.sx << "," << c.sy;
+        EXPECT_EQ(plays[0].frequency, 1000);
     }
 }
 
@@ -97,7 +110,6 @@ TEST_F(SoundTest, NothingPlaysWithoutData)
     DATAFILE *saved = game_data;
     game_data = nullptr;
     play_sound(40, 255, 128, -100, 0);
-    play_sound_at(45, -100, 0, 0, 0, 0);
     game_data = saved;
     EXPECT_TRUE(log.plays.empty());
 }

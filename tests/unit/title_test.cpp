@@ -68,7 +68,7 @@ TEST_F(TitleTest, AnyKeySkipsToTheMenuAndEscEnds)
         press(c.key, c.ascii);
         press(KEY_ESC);
         EXPECT_EQ(title.logic(), c.next) << "on the first tick, during the blank";
-        EXPECT_FALSE(keypressed());
+        clear_keybuf();  // as the change of screen does
     }
 }
 

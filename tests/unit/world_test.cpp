@@ -10,19 +10,24 @@
 
 #include "audio/sound.h"
 #include "battle/battle_runner.h"
-#include "battle/game_states.h"
+#include "battle/damage.h"
 #include "battle/world_setup.h"
 #include "core/angles.h"
 #include "core/battle_rng.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "display/game_data.h"
 #include "display/stars.h"
 #include "input/controller.h"
+#include "input/keyboard_controller.h"
+#include "key_presses.h"
+#include "session/game_states.h"
+#include "session/game_states.h"
 #include "shell/game_screens.h"
-#include "view/game_draw.h"
-#include "world/world.h"
 #include "temp_dir.h"
 #include "test_world.h"
+#include "view/game_draw.h"
+#include "world/world.h"
 
 namespace {
 
@@ -30,6 +35,7 @@ namespace {
 class Game : public ::testing::Test {
 protected:
     controller pad{};
+    input_set pad_before{};
     controller *saved[CONTROLLER_COUNT];
     int saved_id = 0;
     temp_dir replays_home;  // battles left are saved in a replays directory beside it
@@ -44,20 +50,23 @@ protected:
         saved_id = settings.controller_id;
         controllers[0] = controllers[1] = &pad;
         settings.controller_id = 0;
-        key[KEY_ESC] = 0;
+        key_presses::set(KEY_ESC, 0);
+        key_events_drop_waiting();  // nothing pressed before the test
+        key_events_begin_tick();
     }
 
     void TearDown() override
     {
         world_free();
         game_running = 0;
-        key[KEY_ESC] = 0;
+        key_presses::set(KEY_ESC, 0);
         std::memcpy(controllers, saved, sizeof saved);
         settings.controller_id = saved_id;
         std::memcpy(config_path, saved_config, PATH_SIZE);
     }
 
     void hold(int input, int on) { pad.held.held[input] = on; }
+    int game_tick() { return key_presses::run_tick(pad, pad_before, game_logic); }
 };
 
 std::vector<unsigned char> map_bytes(const BITMAP *m)
@@ -123,6 +132,78 @@ TEST_F(Game, NewGameBuildsTheBattle)
             EXPECT_GE(dist2(w->actors[0], a), 16384.0f);
         }
     }
+}
+
+// Against any count the menu offers, the battle is the designed one with fewer opponents:
+// the same start, spacing and tables per fighter, and the win when the last of them dies.
+TEST_F(Game, NewGameAgainstEachOpponentCountIsBuiltAndWonAsTheRulesSay)
+{
+    const int saved_opponents = settings.opponents;
+    DATAFILE *data = battle_load_data(KESTRAWN_BUILD_DIR "/game.dat");  // for the bursts
+    ASSERT_TRUE(data);
+    use_game_data(data);
+    const struct {
+        int setting;  // settings.opponents
+        int given;    // from the command line, 0 for none
+        int opponents;
+    } cases[] = {{8, 0, 8}, {16, 0, 16}, {32, 0, 32}, {64, 0, 64}, {64, 8, 8}, {12, 0, 64}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.setting << " given " << c.given);
+        settings.opponents = c.setting;
+        if (c.given)
+            give_next_battle_opponents(c.given);
+        srand(42);
+        new_game_init();
+        world *w = current_world;
+        ASSERT_NE(w, nullptr);
+        const int n = c.opponents;
+        EXPECT_EQ(w->actor_count, 1 + n);
+        EXPECT_EQ(w->alive_count, 1 + n) << "the counter's N";
+        EXPECT_EQ(w->pickup_count, 200);
+        EXPECT_EQ(w->bullet_capacity, 20 * (1 + n));
+        EXPECT_EQ(w->effect_capacity, 20 * (1 + n));
+        for (int i = 1; i <= n; i++) {
+            EXPECT_EQ(w->actors[i].sprite_base, 16);
+            EXPECT_EQ(w->actors[i].health, 50);
+            EXPECT_GE(dist2(w->actors[0], w->actors[i]), 16384.0f) << i;
+            for (int j = 1; j < i; j++)
+                EXPECT_GE(dist2(w->actors[i], w->actors[j]), 2304.0f) << i << " " << j;
+        }
+        // The player's shots kill half of them, an opponent kills the player, the player's
+        // bullets still in flight kill the rest: lost, then won with the last, not before; the
+        // place is the count when the player fell.
+        bullet shot{};
+        shot.owner = 0;
+        bullet theirs{};
+        theirs.owner = n;
+        for (int i = 1; i <= n; i++) {
+            if (i == n / 2 + 1) {
+                EXPECT_EQ(w->figures.fell, 0);
+                w->actors[0].health = 0;
+                book_kill(&w->actors[0], &theirs, w);
+                EXPECT_EQ(w->game_over, GAME_LOST);
+            }
+            ASSERT_EQ(w->game_over, i <= n / 2 ? GAME_RUNNING : GAME_LOST) << i;
+            w->actors[i].health = 0;
+            book_kill(&w->actors[i], &shot, w);
+        }
+        EXPECT_EQ(w->game_over, GAME_WON);
+        EXPECT_EQ(w->alive_count, 1);
+        EXPECT_EQ(w->actors[0].kills, n);
+        EXPECT_EQ(w->figures.fell, 1);
+        EXPECT_EQ(w->figures.outlasted, n / 2);
+        EXPECT_EQ(w->figures.kills_seen, n);
+        world_free();
+    }
+    // The command line's count served one battle: the next one takes the setting again.
+    settings.opponents = 16;
+    new_game_init();
+    ASSERT_NE(current_world, nullptr);
+    EXPECT_EQ(current_world->actor_count, 17);
+    settings.opponents = saved_opponents;
+    world_free();
+    use_game_data(nullptr);
+    battle_free_data(data);
 }
 
 TEST_F(Game, NewGamePlacesOpponentsThenThePlayerInRandOrder)
@@ -199,14 +280,14 @@ TEST_F(Game, ContinueGameKeepsTheWorld)
     hold(INPUT_UP, 1);
     hold(INPUT_BUTTON_A, 1);
     for (int t = 0; t < 30; t++)
-        ASSERT_EQ(game_logic(), STATE_NEW_GAME);
+        ASSERT_EQ(game_tick(), STATE_NEW_GAME);
     hold(INPUT_UP, 0);
     hold(INPUT_BUTTON_A, 0);
     ASSERT_GT(w->bullet_count, 0);
 
-    key[KEY_ESC] = 1;
-    ASSERT_EQ(game_logic(), STATE_MAIN_MENU);
-    key[KEY_ESC] = 0;
+    key_presses::set(KEY_ESC, 1);
+    ASSERT_EQ(game_tick(), STATE_MAIN_MENU);
+    key_presses::set(KEY_ESC, 0);
     game_deinit();
 
     std::vector<actor> actors(w->actors, w->actors + w->actor_count);
@@ -225,7 +306,7 @@ TEST_F(Game, ContinueGameKeepsTheWorld)
     EXPECT_EQ(camera[1], w->camera[1]);
     EXPECT_EQ(game_running, 1);
     EXPECT_EQ(game_state_id, STATE_CONTINUE_GAME);
-    EXPECT_EQ(game_logic(), STATE_CONTINUE_GAME);
+    EXPECT_EQ(game_tick(), STATE_CONTINUE_GAME);
 }
 
 TEST_F(Game, TickEndsOnEscapeOrOnButtonBAfterTheEnd)
@@ -253,14 +334,50 @@ TEST_F(Game, TickEndsOnEscapeOrOnButtonBAfterTheEnd)
         w->actors[0].angle = 100.0f;
         w->actors[0].health = 50;
         hold(INPUT_RIGHT, 1);
+        pad_before = input_set{};  // a fresh press of Button B
         hold(INPUT_BUTTON_B, c.button_b);
-        key[KEY_ESC] = c.escape;
-        EXPECT_EQ(game_logic(), c.expected_state);
+        if (c.escape)
+            key_presses::tap(KEY_ESC);  // down and up within the tick
+        EXPECT_EQ(game_tick(), c.expected_state);
         EXPECT_EQ(game_running, c.expected_running);
         EXPECT_EQ(w->actors[0].angle, c.player_turns ? 101.0f : 100.0f);
         EXPECT_EQ(w->camera[0], w->actors[0].x);
         EXPECT_EQ(w->camera[1], w->actors[0].y);
     }
+}
+
+// A tap of Space (Button B) down and up within one tick switches the weapon: the keyboard
+// hands the tick its press through the low-level events, as held for that tick.
+TEST_F(Game, ATapOfNextWeaponShorterThanATickSwitches)
+{
+    controller *keyboard = create_keyboard_controller(replays_home.file("keys.cfg").c_str());
+    ASSERT_NE(keyboard, nullptr);
+    controllers[0] = keyboard;
+    const auto tick = [keyboard] {
+        key_events_begin_tick();
+        keyboard->poll(keyboard);
+        return game_logic();
+    };
+    give_next_battle_seed(11);
+    new_game_init();
+    ASSERT_NE(current_world, nullptr);
+    actor &player = current_world->actors[0];
+    const int first = player.weapon;
+    const int second = (first + 1) % WEAPON_COUNT;
+    player.has_weapon[second] = 1;
+    player.ammo[second] = 10;
+    ASSERT_EQ(tick(), STATE_NEW_GAME);
+    ASSERT_EQ(player.weapon, first);
+
+    key_event_arrived(KEY_SPACE);
+    key_event_arrived(KEY_SPACE | 0x80);
+    ASSERT_EQ(tick(), STATE_NEW_GAME);
+    EXPECT_EQ(player.weapon, second);
+    ASSERT_EQ(tick(), STATE_NEW_GAME);
+    EXPECT_EQ(player.weapon, second) << "one tap, one switch";
+
+    controllers[0] = &pad;
+    destroy_controller(keyboard, nullptr);
 }
 
 TEST_F(Game, FinishedBulletsAndEffectsAreReplacedByTheLastAndUpdatedOnce)
@@ -303,7 +420,7 @@ TEST_F(Game, FinishedBulletsAndEffectsAreReplacedByTheLastAndUpdatedOnce)
     }
     w->effect_count = 4;
 
-    game_logic();
+    game_tick();
     ASSERT_EQ(w->bullet_count, 3);
     const int expected_names[] = {100, 103, 102};
     for (int i = 0; i < 3; i++) {
@@ -421,7 +538,7 @@ TEST_F(Game, EachTickStepsTheStarsThenPlaysItsSoundsInOrder)
     hold(INPUT_BUTTON_A, 1);  // the player's shot is heard where it stands
     for (int tick = 1; tick <= 3; tick++) {
         log.plays.clear();
-        ASSERT_EQ(game_logic(), STATE_NEW_GAME);
+        ASSERT_EQ(game_tick(), STATE_NEW_GAME);
         EXPECT_EQ(star_layers[0].x, 0.5f * tick);
         EXPECT_EQ(star_layers[3].y, -0.25f * tick);
         std::vector<test_world::played> expected;
@@ -467,9 +584,9 @@ TEST_F(Game, SameSeedAndInputsGiveTheSameBattleWhateverHappensBetweenPauses)
         for (int t = 0; t < ticks; t++) {
             hold_pattern(pad, t);
             const bool pause_now = pausing && t % 200 == 199;
-            key[KEY_ESC] = pause_now;
-            const int next = game_logic();
-            key[KEY_ESC] = 0;
+            key_presses::set(KEY_ESC, pause_now);
+            const int next = game_tick();
+            key_presses::set(KEY_ESC, 0);
             if (!pause_now)
                 continue;
             ASSERT_EQ(next, STATE_MAIN_MENU);

@@ -13,16 +13,16 @@
 #include <cstring>
 #include <string>
 
+#include "battle/battle_runner.h"
 #include "battle/battle_tick.h"
 #include "battle/opponent_pilot.h"
-#include "battle/replay_recorder.h"
-#include "battle/battle_runner.h"
 #include "battle/world_setup.h"
 #include "core/angles.h"
 #include "core/data_objects.h"
-#include "core/replay_file.h"
-#include "core/replay_identity.h"
 #include "core/settings.h"
+#include "replay/replay_file.h"
+#include "replay/replay_identity.h"
+#include "replay/replay_recorder.h"
 #include "world/world.h"
 
 namespace {
@@ -55,7 +55,7 @@ replay record(unsigned seed, int rate, replay_pilot pilot, int ticks, bool stop_
               uint64_t data_hash)
 {
     settings.logic_framerate = rate;
-    world *w = battle_world_create(seed, nullptr, nullptr);
+    world *w = battle_world_create(seed, DEFAULT_OPPONENTS, nullptr, nullptr);
     if (!w) {
         std::fprintf(stderr, "kestrawn_make_replay: out of memory\n");
         std::exit(1);
