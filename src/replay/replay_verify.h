@@ -17,10 +17,10 @@ struct replay_verdict {
     int kills = 0;             // the player's kills, as played
 };
 
-// Plays every tick of `r` (game_data must be loaded) and compares each checkpoint and the
-// final checksum.
+// Plays every tick of `r` in a world built at the replay's rate with game_data's pictures
+// (which must be loaded), and compares each checkpoint, the final checksum and the header's
+// claims (end tick, take-over tick, result, kills) with the play.
 replay_verdict verify_replay(const replay &r);
 
-// "lost at 1:23, 5 kills" style facts of a played replay, and the time of a tick count:
 // M:SS of the ticks elapsed at `logic_framerate` (seconds truncated).
 std::string battle_time(int ticks, int logic_framerate);
