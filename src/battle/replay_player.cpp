@@ -178,6 +178,16 @@ std::string claim_disagreement(const replay_header &h, const world *w, int ran, 
     if (h.kills != static_cast<uint32_t>(w->actors[0].kills))
         return "kills: " + std::to_string(h.kills) + " in the header, " +
                std::to_string(w->actors[0].kills) + " as played";
+    // Formats before 3 do not say whether the player fell: a header of 64 opponents and
+    // none outlasted may be one of them.
+    const int32_t outlasted = w->figures.fell ? w->figures.outlasted : REPLAY_NOT_FALLEN;
+    const bool says = h.outlasted != REPLAY_NOT_FALLEN || h.opponents != DEFAULT_OPPONENTS;
+    const auto text = [](int32_t n) {
+        return n == REPLAY_NOT_FALLEN ? std::string("none (standing)") : std::to_string(n);
+    };
+    if (says && h.outlasted != outlasted)
+        return "outlasted: " + text(h.outlasted) + " in the header, " + text(outlasted) +
+               " as played";
     return "";
 }
 

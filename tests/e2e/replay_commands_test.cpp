@@ -157,6 +157,10 @@ TEST_F(ReplayCommands, AHeaderThatLiesIsOutOfSyncNamingTheField)
              std::to_string(end + 10) + " in the header, after the battle's end as played\n"},
         {"taken over while it ran", [](replay_header &x, int) { x.taken_over_at = 100; },
          "ok: 900 ticks, lost at "},
+        {"fought against 8", [](replay_header &x, int) { x.opponents = 8; },
+         "out of sync at tick 100\n"},
+        {"outlasted all", [](replay_header &x, int) { x.outlasted = 64; },
+         "out of sync at tick 900: outlasted: 64 in the header, 0 as played\n"},
     };
     for (const lie &l : lies) {
         SCOPED_TRACE(l.what);
