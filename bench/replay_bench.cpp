@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "bench_data.h"
 #include "battle/battle_runner.h"
-#include "battle/replay_recorder.h"
-#include "battle/replay_player.h"
-#include "battle/replay_verify.h"
-#include "core/replay_file.h"
+#include "bench_data.h"
+#include "replay/replay_file.h"
+#include "replay/replay_player.h"
+#include "replay/replay_recorder.h"
+#include "replay/replay_verify.h"
 #include "world/world.h"
 
 namespace {

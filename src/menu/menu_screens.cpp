@@ -2,15 +2,15 @@
 #include "menu/menu_screens.h"
 
 #include "audio/music.h"
-#include "core/paths.h"
-#include "core/paused_replay.h"
-#include "core/regular_file.h"
 #include "core/game_speed.h"
 #include "core/opponent_count.h"
+#include "core/paths.h"
+#include "core/regular_file.h"
 #include "core/settings.h"
 #include "input/controller.h"
 #include "menu/menu_items.h"
-#include "menu/replay_choice.h"
+#include "replay/paused_replay.h"
+#include "replay/replay_choice.h"
 #include "world/world.h"
 
 namespace {

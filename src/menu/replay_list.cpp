@@ -12,8 +12,8 @@
 #include "display/stars.h"
 #include "menu/menu.h"
 #include "menu/message_box.h"
-#include "menu/replay_choice.h"
-#include "menu/replay_order.h"
+#include "replay/replay_choice.h"
+#include "replay/replay_order.h"
 
 namespace {
 

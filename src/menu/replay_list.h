@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "core/replay_dir.h"
 #include "core/state.h"
+#include "replay/replay_dir.h"
 
 void replay_list_state(state *s);
 

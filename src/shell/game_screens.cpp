@@ -1,9 +1,9 @@
 // The New Game and Continue Game screens: the battle's rules run them, the view draws them.
 #include "shell/game_screens.h"
 
-#include "battle/game_states.h"
 #include "core/settings.h"
 #include "input/controller.h"
+#include "session/game_states.h"
 #include "view/controls_card.h"
 #include "view/end_figures.h"
 #include "view/game_draw.h"

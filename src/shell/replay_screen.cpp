@@ -11,20 +11,19 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
-#include "battle/battle_recording.h"
-#include "battle/game_states.h"
-#include "battle/replay_player.h"
 #include "core/battle_clock.h"
 #include "core/paths.h"
-#include "core/replay_file.h"
-#include "core/replay_identity.h"
 #include "core/settings.h"
 #include "display/progress_bar.h"
 #include "display/stars.h"
 #include "menu/message_box.h"
-#include "menu/replay_choice.h"
-#include "shell/replay_playback.h"
-#include "shell/states.h"
+#include "replay/replay_choice.h"
+#include "replay/replay_file.h"
+#include "replay/replay_identity.h"
+#include "replay/replay_playback.h"
+#include "replay/replay_player.h"
+#include "session/battle_recording.h"
+#include "session/game_states.h"
 #include "view/game_draw.h"
 #include "view/replay_overlay.h"
 #include "world/world.h"
@@ -33,7 +32,9 @@ namespace {
 
 constexpr const char *BOX_HINT = "press a key";
 
-bool start_with_replay = false;
+// The file the command line gave to play first, and whether the screen has yet to play it.
+replay_choice at_start;
+bool at_start_waiting = false;
 
 struct screen {
     replay_choice choice;
@@ -138,7 +139,9 @@ bool begin_playing(const replay &r)
 
 void replay_init()
 {
-    begin_screen(chosen_replay(), STATE_REPLAY, false);
+    const bool first_from_command_line = at_start_waiting;
+    at_start_waiting = false;
+    begin_screen(first_from_command_line ? at_start : chosen_replay(), STATE_REPLAY, false);
 
     replay r;
     std::string message;
@@ -269,17 +272,8 @@ void watch_end_state(state *s)
 
 void play_replay_at_start(const char *path)
 {
-    choose_replay(path, STATE_MAIN_MENU, false);
-    start_with_replay = true;
-    // Called after the states were registered: start there all the same.
-    if (state_count > 0) {
-        const int slot = find_state_slot(STATE_REPLAY);
-        if (slot >= 0)
-            current_state = slot;
-    }
-}
-
-bool replay_requested_at_start()
-{
-    return start_with_replay;
+    at_start.path = path;
+    at_start.back_state = STATE_MAIN_MENU;
+    at_start.attract = false;
+    at_start_waiting = true;
 }

@@ -11,8 +11,7 @@ void replay_state(state *s);
 // speed, back to the battle (its end box, untouched) there or on Escape.
 void watch_end_state(state *s);
 
-// The command line's `--play FILE`: the program starts in the replay screen with this file,
-// before the title; Escape then leads to the main menu. Call before the states are
-// registered (or at the latest before the main loop starts).
+// The command line's `--play FILE`: the replay screen's first entry plays this file, whatever
+// was chosen from the menus, and Escape then leads to the main menu. The program is started in
+// the replay screen by giving STATE_REPLAY to startup.
 void play_replay_at_start(const char *path);
-bool replay_requested_at_start();

@@ -15,7 +15,7 @@ int state_count = 0;
 int current_state = -1;
 int previous_state = -1;
 
-void register_states()
+void register_states(int first_state_id)
 {
     void (*const setups[])(state *) = {
         main_menu_state,       options_menu_state,   gfx_settings_state, sound_levels_state,
@@ -28,9 +28,8 @@ void register_states()
         setup(&states[slot++]);
     state_count = slot;
     current_state = 6;  // the title screen
-    // `--play FILE` goes straight to the recording the player asked for.
-    if (replay_requested_at_start() && find_state_slot(STATE_REPLAY) >= 0)
-        current_state = find_state_slot(STATE_REPLAY);
+    if (find_state_slot(first_state_id) >= 0)
+        current_state = find_state_slot(first_state_id);
 }
 
 int find_state_slot(int id)

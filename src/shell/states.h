@@ -11,8 +11,8 @@ extern int state_count;
 extern int current_state;   // slot of the running state; -1 while the program ends
 extern int previous_state;  // slot of the state being left while a transition runs
 
-// Fills slots 0..12 in their fixed order and makes the title screen current (the replay
-// screen when the command line asked to play a recording).
-void register_states();
+// Fills slots 0..12 in their fixed order and makes the state with id `first_state_id` current
+// (the title screen when no slot has that id).
+void register_states(int first_state_id);
 // First slot whose state has the given id, or -1.
 int find_state_slot(int id);

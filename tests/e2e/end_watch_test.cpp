@@ -5,8 +5,8 @@
 
 #include <chrono>
 
-#include "core/replay_file.h"
 #include "game_test.h"
+#include "replay/replay_file.h"
 
 using namespace e2e;
 

@@ -14,8 +14,8 @@
 #include <sys/wait.h>
 
 #include "core/crc32.h"
-#include "core/replay_file.h"
 #include "file_layout.h"
+#include "replay/replay_file.h"
 
 namespace fs = std::filesystem;
 

@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 
 #include "core/crc32.h"
-#include "core/replay_file.h"
 #include "game_test.h"
+#include "replay/replay_file.h"
 
 using namespace e2e;
 

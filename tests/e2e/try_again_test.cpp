@@ -3,8 +3,8 @@
 // resumed by Continue Game at the next start, its recording whole.
 #include <gtest/gtest.h>
 
-#include "core/replay_file.h"
 #include "game_test.h"
+#include "replay/replay_file.h"
 
 using namespace e2e;
 

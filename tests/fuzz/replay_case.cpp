@@ -4,8 +4,8 @@
 #include <random>
 
 #include "core/crc32.h"
-#include "core/replay_file.h"
 #include "file_layout.h"
+#include "replay/replay_file.h"
 
 namespace fuzz {
 

@@ -26,12 +26,12 @@
 #include "audio/music.h"
 #include "core/data_objects.h"
 #include "core/paths.h"
-#include "core/replay_dir.h"
-#include "core/replay_file.h"
 #include "display/data_check.h"
 #include "display/game_data.h"
 #include "display/graphics.h"
 #include "display/stars.h"
+#include "replay/replay_dir.h"
+#include "replay/replay_file.h"
 
 namespace fuzz {
 namespace {

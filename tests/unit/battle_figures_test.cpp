@@ -10,7 +10,7 @@
 #include "battle/actor.h"
 #include "battle/battle_tick.h"
 #include "battle/bullet.h"
-#include "battle/game_states.h"
+#include "session/game_states.h"
 #include "shell/game_screens.h"
 #include "view/end_figures.h"
 #include "view/game_draw.h"

@@ -14,20 +14,20 @@
 #include <cstring>
 #include <vector>
 
-#include "battle/battle_recording.h"
 #include "battle/battle_runner.h"
-#include "battle/battle_takeover.h"
-#include "battle/game_states.h"
-#include "battle/paused_battle.h"
-#include "battle/replay_verify.h"
 #include "battle/world_setup.h"
 #include "core/paths.h"
-#include "core/paused_replay.h"
-#include "core/replay_dir.h"
-#include "core/replay_file.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "input/controller.h"
+#include "replay/paused_replay.h"
+#include "replay/replay_dir.h"
+#include "replay/replay_file.h"
+#include "replay/replay_verify.h"
+#include "session/battle_recording.h"
+#include "session/battle_takeover.h"
+#include "session/game_states.h"
+#include "session/paused_battle.h"
 #include "shell/replay_screen.h"
 #include "world/world.h"
 

@@ -80,7 +80,7 @@ struct ColourDepth : ::testing::Test {
         settings = default_settings();
         build_angle_tables();
         std::snprintf(data_path, PATH_SIZE, "%s/game.dat", KESTRAWN_BUILD_DIR);
-        register_states();
+        register_states(STATE_TITLE);
         fps_counter = frame_counter_create(settings.logic_framerate);
     }
     void TearDown() override

@@ -6,16 +6,16 @@
 
 #include <cstdio>
 
+#include "core/paths.h"
 #include "input/controller.h"
 #include "menu/about.h"
 #include "menu/gfx_settings.h"
 #include "menu/menu_items.h"
-#include "core/paths.h"
 #include "menu/menu_screens.h"
-#include "menu/replay_choice.h"
-#include "world/world.h"
 #include "menu_fixture.h"
+#include "replay/replay_choice.h"
 #include "temp_dir.h"
+#include "world/world.h"
 
 using namespace menu_fixture;
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "battle/battle_runner.h"
+#include "battle/rules_version.h"
 #include "core/angles.h"
 #include "core/data_objects.h"
-#include "core/rules_version.h"
 #include "core/settings.h"
 #include "display/graphics.h"
 #include "display/stars.h"

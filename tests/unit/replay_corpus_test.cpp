@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "battle/replay_verify.h"
-#include "core/replay_file.h"
-#include "core/rules_version.h"
+#include "battle/rules_version.h"
+#include "replay/replay_file.h"
+#include "replay/replay_verify.h"
 
 #include "battle_fixture.h"
 

@@ -16,9 +16,9 @@
 
 #include "core/file_replace.h"
 #include "core/paths.h"
-#include "core/paused_replay.h"
-#include "core/replay_dir.h"
 #include "core/settings.h"
+#include "replay/paused_replay.h"
+#include "replay/replay_dir.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;

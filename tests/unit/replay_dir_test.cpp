@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <set>
 
-#include "core/replay_dir.h"
+#include "replay/replay_dir.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -11,11 +11,11 @@
 #include <sys/stat.h>
 
 #include "core/crc32.h"
-#include "core/replay_file.h"
-#include "core/replay_identity.h"
 #include "file_layout.h"
 #include "file_size_limit.h"
 #include "fuzz/run_case.h"
+#include "replay/replay_file.h"
+#include "replay/replay_identity.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -7,10 +7,10 @@
 #include <cstdio>
 
 #include "core/paths.h"
-#include "core/replay_file.h"
-#include "menu/replay_choice.h"
 #include "menu/replay_list.h"
-#include "menu/replay_order.h"
+#include "replay/replay_choice.h"
+#include "replay/replay_file.h"
+#include "replay/replay_order.h"
 
 #include "menu_fixture.h"
 #include "temp_dir.h"

@@ -5,10 +5,10 @@
 #include <allegro.h>
 
 #include "battle/battle_tick.h"
-#include "battle/replay_player.h"
-#include "battle/replay_recorder.h"
 #include "battle/world_setup.h"
-#include "shell/replay_playback.h"
+#include "replay/replay_playback.h"
+#include "replay/replay_player.h"
+#include "replay/replay_recorder.h"
 #include "world/world.h"
 
 #include "battle_fixture.h"

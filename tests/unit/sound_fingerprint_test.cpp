@@ -11,9 +11,9 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "battle/battle_runner.h"
-#include "battle/game_states.h"
 #include "core/data_objects.h"
 #include "core/settings.h"
+#include "session/game_states.h"
 #include "world/world.h"
 
 #include "battle_fixture.h"

@@ -11,7 +11,6 @@
 #include "audio/sound.h"
 #include "battle/battle_runner.h"
 #include "battle/damage.h"
-#include "battle/game_states.h"
 #include "battle/world_setup.h"
 #include "core/angles.h"
 #include "core/battle_rng.h"
@@ -21,12 +20,14 @@
 #include "display/stars.h"
 #include "input/controller.h"
 #include "input/keyboard_controller.h"
-#include "shell/game_screens.h"
-#include "view/game_draw.h"
-#include "world/world.h"
 #include "key_presses.h"
+#include "session/game_states.h"
+#include "session/game_states.h"
+#include "shell/game_screens.h"
 #include "temp_dir.h"
 #include "test_world.h"
+#include "view/game_draw.h"
+#include "world/world.h"
 
 namespace {
 

@@ -13,16 +13,16 @@
 #include <cstring>
 #include <string>
 
+#include "battle/battle_runner.h"
 #include "battle/battle_tick.h"
 #include "battle/opponent_pilot.h"
-#include "battle/replay_recorder.h"
-#include "battle/battle_runner.h"
 #include "battle/world_setup.h"
 #include "core/angles.h"
 #include "core/data_objects.h"
-#include "core/replay_file.h"
-#include "core/replay_identity.h"
 #include "core/settings.h"
+#include "replay/replay_file.h"
+#include "replay/replay_identity.h"
+#include "replay/replay_recorder.h"
 #include "world/world.h"
 
 namespace {

@@ -1,0 +1,25 @@
+// The orders the Replays list can show: newest first (as listed), longest survived first,
+// most kills first. The player's choice lasts while the program runs.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "replay/replay_dir.h"
+
+enum class replay_order { newest = 0, survived = 1, kills = 2 };
+constexpr int REPLAY_ORDER_COUNT = 3;
+
+// The next order of the cycle newest, survived, kills, newest.
+replay_order next_replay_order(replay_order o);
+// Its name as the list shows it: "newest", "time", "kills".
+const char *replay_order_name(replay_order o);
+
+// The ticks the player lived through: up to the tick the battle ended in, else every tick
+// recorded (a battle left running).
+int64_t replay_survived_ticks(const replay_header &h);
+
+// Sorts a list as list_replays gives it. Newest: list_replays' order. Survived and kills: the
+// playable battles first, highest first (time compared in seconds, whatever each battle's tick
+// rate), ties newest first; the files that cannot be played after them in list_replays' order.
+void sort_replays(std::vector<replay_entry> &entries, replay_order o);

@@ -1,0 +1,71 @@
+// Watching a recorded battle without a screen: the battle rebuilt from the replay's seed in a
+// world of its own (never current_world), stepped with the recorded inputs or the opponents'
+// routine, each block's checkpoint compared, keyframes kept for seeking. Drawing, sound and
+// keys belong to whoever shows it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/input_set.h"
+#include "replay/replay.h"
+#include "world/terrain.h"
+
+struct world;
+
+// The checkpoint of a world: its checksum combined with its random stream's state.
+uint64_t replay_checkpoint(const world *w);
+
+// What replay_player_step did.
+enum replay_step_result {
+    REPLAY_STEP_OK = 0,           // one tick run, in sync so far
+    REPLAY_STEP_END = 1,          // no ticks left: nothing run
+    REPLAY_STEP_OUT_OF_SYNC = 2,  // a checkpoint differed: the player stands at that tick
+};
+
+struct replay_player;  // owns its replay, its world and its keyframes
+
+// Builds the battle's world from the replay's seed (terrain progress through `progress`, which
+// may be null) and stands at tick 0. Null with `why` set when it cannot (out of memory).
+// game_data must be loaded, as for any battle (battle_load_data without a screen).
+replay_player *replay_player_create(const replay &r, terrain_progress_fn progress, void *ctx,
+                                    std::string *why);
+void replay_player_destroy(replay_player *p);  // null is ignored
+
+const replay_header &replay_player_header(const replay_player *p);
+world *replay_player_world(replay_player *p);      // the world as of the current tick
+int replay_player_tick(const replay_player *p);    // ticks run so far
+int replay_player_length(const replay_player *p);  // header.tick_count
+
+// Runs one recorded tick (its inputs, or the opponents' routine for that pilot), checks the
+// checkpoint at each block's end, takes a keyframe every 10 s of battle as it passes. The
+// tick's events are left in the world, unplayed. Once out of sync it runs nothing more and
+// keeps answering REPLAY_STEP_OUT_OF_SYNC until a seek moves back before that tick.
+int replay_player_step(replay_player *p);
+// Ticks run when a checkpoint differed (a block's end: a multiple of 100 or the length), or
+// when the play contradicted what the header says of the battle: its end tick (as the tick
+// that ends it is run), the tick it was taken over at (the battle still running then), its
+// result and the player's kills (after the last tick). -1 while in sync.
+int replay_player_desync_tick(const replay_player *p);
+// For a desync of the second kind, the field and both values ("kills: 999 in the header, 0 as
+// played"); empty otherwise.
+const std::string &replay_player_disagreement(const replay_player *p);
+
+// Moves to `tick` (clamped to 0..length, and to the desync tick once known): back from the
+// nearest keyframe at or before it (tick 0 is always one), forward by stepping. The events
+// of skipped ticks are dropped: the world holds none afterwards.
+void replay_player_seek(replay_player *p, int tick);
+
+// The inputs the player held in the tick last run (nothing held at tick 0), for drawing them
+// or for a take-over later.
+input_set replay_player_input(const replay_player *p);
+
+// Hands the world, as of the current tick, to the caller (who frees it with
+// battle_world_destroy, or makes it current_world): a battle taken over or resumed plays on
+// in it. Afterwards the player may only be destroyed.
+world *replay_player_release_world(replay_player *p);
+
+// A warning for a replay made by another build or with another game.dat: it still plays and
+// its checkpoints are trusted. Empty when both match. `data_hash` is that of the game.dat in
+// use (0 for the stand-in data).
+std::string replay_identity_warning(const replay_header &h, uint64_t data_hash);

@@ -1,0 +1,118 @@
+// Always-on recording of the battle in play.
+#include "session/battle_recording.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/paths.h"
+#include "core/printable_name.h"
+#include "core/settings.h"
+#include "replay/replay_dir.h"
+#include "replay/replay_identity.h"
+#include "replay/replay_recorder.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr int SAVE_EVERY_SECONDS = 30;
+// The recording goes on this long after the battle's end (the burst, the end tune's start),
+// then stops: its length is the battle's, however long the end box shows.
+constexpr int SECONDS_AFTER_THE_END = 2;
+
+replay_recorder recorder;
+const world *recorded_world = nullptr;  // the battle the recorder follows
+int64_t recorded_at = 0;
+std::string archive_name;  // the battle's own copy, once saved
+uint32_t saved_ticks = 0;  // ticks in the file written last
+int reported_error = 0;    // the errno value of the failed save said last; 0 after a save
+
+// game.dat is read once a run: the same file serves every battle.
+uint64_t game_data_file_hash()
+{
+    static bool known = false;
+    static uint64_t hash = 0;
+    if (!known) {
+        known = true;
+        if (!hash_data_file(data_path, hash))
+            hash = 0;
+    }
+    return hash;
+}
+
+}  // namespace
+
+void begin_battle_recording(const world *w, int64_t started_at)
+{
+    replay_recorder_begin(&recorder, w, replay_pilot::player,
+                          static_cast<uint32_t>(settings.logic_framerate), game_data_file_hash());
+    recorded_world = w;
+    recorded_at = started_at;
+    archive_name.clear();
+    saved_ticks = 0;
+}
+
+void record_battle_tick(const world *w, const input_set *given)
+{
+    if (w != recorded_world || !recorder.active)
+        return;
+    replay_recorder_note_speed(&recorder, settings.game_speed);
+    replay_recorder_tick(&recorder, w, given);
+    const replay_header &h = recorder.rec.header;
+    const uint32_t ticks = h.tick_count;
+    if (h.end_tick != REPLAY_NO_END_TICK &&
+        ticks >= uint32_t(h.end_tick) + 1 + SECONDS_AFTER_THE_END * h.logic_framerate) {
+        replay_recorder_finish(&recorder, w);
+        return;
+    }
+    if (ticks % (SAVE_EVERY_SECONDS * h.logic_framerate) == 0)
+        save_battle_recording();
+}
+
+bool save_battle_recording()
+{
+    if (!recorded_world || recorded_world != current_world ||
+        !replay_recorder_has_battle(&recorder))
+        return true;
+    const uint32_t ticks =
+        recorder.active ? recorder.rec.header.tick_count : recorder.full.header.tick_count;
+    if (ticks == 0 || ticks == saved_ticks)
+        return true;
+    const replay r = replay_recorder_replay(&recorder, recorded_world, recorded_at);
+    const std::string dir = replay_directory(config_path);
+    const int error = save_replay(dir, r, archive_name);
+    if (error != 0) {
+        if (note_read_only_replays(dir))
+            return false;
+        // One line for a cause, not one a save: a full disk stays full for a while.
+        if (error != reported_error)
+            std::fprintf(stderr, "kestrawn: the battle's replay could not be saved in %s: %s\n",
+                         printable_name(dir).c_str(), std::strerror(error));
+        reported_error = error;
+        return false;
+    }
+    reported_error = 0;
+    saved_ticks = r.header.tick_count;
+    return true;
+}
+
+bool battle_recording_of(const world *w, replay &out)
+{
+    if (!w || w != recorded_world || !replay_recorder_has_battle(&recorder))
+        return false;
+    out = replay_recorder_replay(&recorder, w, recorded_at);
+    return true;
+}
+
+void continue_battle_recording(const world *w, const replay &prefix, int64_t started_at,
+                               const std::string &copy_name)
+{
+    replay_recorder_continue(&recorder, prefix, game_data_file_hash());
+    recorded_world = w;
+    recorded_at = started_at;
+    recorder.rec.header.recorded_at = started_at;
+    archive_name = copy_name;
+    // The battle's own copy holds the prefix already; a new copy holds nothing yet.
+    saved_ticks = copy_name.empty() ? 0 : prefix.header.tick_count;
+}
