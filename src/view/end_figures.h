@@ -1,6 +1,6 @@
-// The battle's figures under the end box: where a lost battle left the player, time survived,
-// kills, shots and hit rate, damage, where to choose fewer opponents after a quick loss, and a
-// line naming the end box's own keys.
+// The battle's figures around the end box: where a lost battle left the player and, after a
+// quick loss, where to choose fewer opponents, in the end box's free lines; time survived,
+// kills, shots and hit rate, damage and the end box's own keys in a box under it.
 #pragma once
 
 #include <allegro.h>
@@ -19,6 +19,6 @@ constexpr const char *FEWER_OPPONENTS_HINT = "Fewer opponents: Options > System"
 const char *end_hint_line(const world *w, int framerate);
 // The end box's keys: W watches the battle's last seconds, T takes it over before its end.
 constexpr const char *END_BOX_KEYS = "W: watch the last 15 s   T: try again";
-// Draws the lines that apply and the keys in a box under the end box, once the game is over
-// (nothing before).
+// Draws the figures and the keys in a box under the end box once the game is over (nothing
+// before); a lost battle's place and the hint go in the end box's free lines.
 void draw_end_figures(BITMAP *target, const world *w, int framerate);

@@ -138,26 +138,33 @@ TEST(BattleFigures, EndLinesInMinutesAndWholePercent)
     }
 }
 
-// A battle the player fell in names the place first; a quick loss against more than the
-// fewest opponents points to where fewer are chosen, above the keys; the box grows to hold them.
-TEST(BattleFigures, PlaceAndHintLinesOfALostBattle)
+// A lost battle's end box names the place in its blank second line; after a quick loss
+// against more than the fewest opponents, the room below its last line points to where fewer
+// are chosen. The box under it keeps its three lines.
+TEST(BattleFigures, PlaceAndHintInTheEndBoxOfALostBattle)
 {
     fake_game_data data;
     const struct {
         int opponents, result, fell, outlasted, survived;
         const char *place, *hint;  // null: no such line
-        int lines;
     } cases[] = {
-        {64, GAME_LOST, 1, 12, 2600, "You outlasted 12 of 64", FEWER_OPPONENTS_HINT, 5},
-        {64, GAME_LOST, 1, 12, 6000, "You outlasted 12 of 64", nullptr, 4},  // a minute
-        {16, GAME_LOST, 1, 0, 700, "You outlasted 0 of 16", FEWER_OPPONENTS_HINT, 5},
-        {8, GAME_LOST, 1, 7, 700, "You outlasted 7 of 8", nullptr, 4},  // none fewer
-        {8, GAME_WON, 0, 0, 700, nullptr, nullptr, 3},
-        {8, GAME_WON, 1, 5, 700, "You outlasted 5 of 8", nullptr, 4},  // won after falling
+        {64, GAME_LOST, 1, 12, 2600, "You outlasted 12 of 64", FEWER_OPPONENTS_HINT},
+        {64, GAME_LOST, 1, 12, 6000, "You outlasted 12 of 64", nullptr},  // a minute
+        {16, GAME_LOST, 1, 0, 700, "You outlasted 0 of 16", FEWER_OPPONENTS_HINT},
+        {8, GAME_LOST, 1, 7, 700, "You outlasted 7 of 8", nullptr},  // none fewer
+        {8, GAME_WON, 0, 0, 700, nullptr, nullptr},
+        {8, GAME_WON, 1, 5, 700, nullptr, nullptr},  // won after falling: the win's own lines
     };
     FONT *const saved_font = small_font;
-    small_font = font;
+    small_font = font;  // Allegro's own, 8 pixels high like the game's
     BITMAP *b = create_bitmap_ex(8, 320, 200);
+    const auto lit = [&](int y) {  // colour 5 in the 8 rows of a line from y
+        int n = 0;
+        for (int r = y; r < y + 8; r++)
+            for (int x = 0; x < 320; x++)
+                n += getpixel(b, x, r) == 5;
+        return n;
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.opponents << " " << c.survived);
         small_world world(1 + c.opponents);
@@ -167,17 +174,27 @@ TEST(BattleFigures, PlaceAndHintLinesOfALostBattle)
         world.w.figures.outlasted = c.outlasted;
         world.w.figures.survived_ticks = c.survived;
         char place[80] = "";
-        EXPECT_EQ(end_place_line(&world.w, place, sizeof place), c.place != nullptr);
-        if (c.place)
+        if (c.place) {
+            ASSERT_TRUE(end_place_line(&world.w, place, sizeof place));
             EXPECT_STREQ(place, c.place);
+        }
         const char *hint = end_hint_line(&world.w, 100);
         EXPECT_STREQ(hint ? hint : "(none)", c.hint ? c.hint : "(none)");
-        // Lines 10 apart in a box from row 144: its lower edge after the last of them.
+        // End box lines 14 apart from row 72; the box under it from row 144 to 178.
         clear_to_color(b, 7);
         draw_end_figures(b, &world.w, 100);
-        const int bottom = 144 + c.lines * 10 + 4;
-        EXPECT_EQ(getpixel(b, 100, bottom), 0) << "the box's lower edge";
-        EXPECT_EQ(getpixel(b, 100, bottom + 1), 7) << "nothing below the box";
+        EXPECT_EQ(lit(72 + 14) > 0, c.place != nullptr) << "the end box's second line";
+        EXPECT_EQ(lit(72 + 4 * 14) > 0, c.hint != nullptr) << "below the end box's last line";
+        if (c.place)
+            EXPECT_NEAR(lit(72 + 14), [&] {
+                clear_to_color(b, 7);
+                textout_centre_ex(b, small_font, c.place, 160, 72 + 14, 5, -1);
+                return lit(72 + 14);
+            }(), 0) << "the place as written";
+        clear_to_color(b, 7);
+        draw_end_figures(b, &world.w, 100);
+        EXPECT_EQ(getpixel(b, 100, 178), 0) << "the box's lower edge";
+        EXPECT_EQ(getpixel(b, 100, 179), 7) << "nothing below the box";
     }
     destroy_bitmap(b);
     small_font = saved_font;
