@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "core/input_set.h"
 #include "replay/replay.h"
 #include "world/terrain.h"
 
@@ -45,7 +44,8 @@ int replay_player_step(replay_player *p);
 // Ticks run when a checkpoint differed (a block's end: a multiple of 100 or the length), or
 // when the play contradicted what the header says of the battle: its end tick (as the tick
 // that ends it is run), the tick it was taken over at (the battle still running then), its
-// result and the player's kills (after the last tick). -1 while in sync.
+// result, the player's kills, the opponents and those the player outlasted (after the last
+// tick). -1 while in sync.
 int replay_player_desync_tick(const replay_player *p);
 // For a desync of the second kind, the field and both values ("kills: 999 in the header, 0 as
 // played"); empty otherwise.
@@ -55,10 +55,6 @@ const std::string &replay_player_disagreement(const replay_player *p);
 // nearest keyframe at or before it (tick 0 is always one), forward by stepping. The events
 // of skipped ticks are dropped: the world holds none afterwards.
 void replay_player_seek(replay_player *p, int tick);
-
-// The inputs the player held in the tick last run (nothing held at tick 0), for drawing them
-// or for a take-over later.
-input_set replay_player_input(const replay_player *p);
 
 // Hands the world, as of the current tick, to the caller (who frees it with
 // battle_world_destroy, or makes it current_world): a battle taken over or resumed plays on

@@ -115,10 +115,10 @@ TEST_F(ReplayCommands, AHeaderThatLiesIsOutOfSyncNamingTheField)
 {
     replay r;
     std::string message;
-    ASSERT_EQ(read_replay_bytes(slurp(fs::path(KESTRAWN_SOURCE_DIR) /
-                                      "tests/replays/inputs-60.kreplay"),
-                                r, message),
-              replay_status::ok)
+    ASSERT_EQ(
+        read_replay_bytes(slurp(fs::path(KESTRAWN_SOURCE_DIR) / "tests/replays/inputs-60.kreplay"),
+                          r, message),
+        replay_status::ok)
         << message;
     const replay_header h = r.header;
     ASSERT_EQ(h.result, replay_result::lost);
@@ -141,12 +141,13 @@ TEST_F(ReplayCommands, AHeaderThatLiesIsOutOfSyncNamingTheField)
         {"999 kills", [](replay_header &x, int) { x.kills = 999; },
          "out of sync at tick 900: kills: 999 in the header, 0 as played\n"},
         {"a later end", [](replay_header &x, int end) { x.end_tick = end + 50; },
-         "out of sync at tick " + std::to_string(end + 1) + ": end tick: " +
-             std::to_string(end + 50) + " in the header, " + e + " as played\n"},
+         "out of sync at tick " + std::to_string(end + 1) +
+             ": end tick: " + std::to_string(end + 50) + " in the header, " + e + " as played\n"},
         {"an earlier end", [](replay_header &x, int end) { x.end_tick = end - 50; },
-         "out of sync at tick " + std::to_string(end - 49) + ": end tick: " +
-             std::to_string(end - 50) + " in the header, later as played\n"},
-        {"no end", [](replay_header &x, int) {
+         "out of sync at tick " + std::to_string(end - 49) +
+             ": end tick: " + std::to_string(end - 50) + " in the header, later as played\n"},
+        {"no end",
+         [](replay_header &x, int) {
              x.end_tick = REPLAY_NO_END_TICK;
              x.result = replay_result::running;
          },
@@ -157,6 +158,11 @@ TEST_F(ReplayCommands, AHeaderThatLiesIsOutOfSyncNamingTheField)
              std::to_string(end + 10) + " in the header, after the battle's end as played\n"},
         {"taken over while it ran", [](replay_header &x, int) { x.taken_over_at = 100; },
          "ok: 900 ticks, lost at "},
+        // Fewer opponents dead than fought; the battle's own figure is not known here.
+        {"outlasted", [](replay_header &x, int) { x.outlasted = 7; },
+         "out of sync at tick 900: outlasted: 7 in the header, "},
+        // The battle is built with the opponents the header names: it plays differently.
+        {"16 opponents", [](replay_header &x, int) { x.opponents = 16; }, "out of sync at tick "},
     };
     for (const lie &l : lies) {
         SCOPED_TRACE(l.what);
@@ -165,13 +171,13 @@ TEST_F(ReplayCommands, AHeaderThatLiesIsOutOfSyncNamingTheField)
         std::string bytes;
         ASSERT_TRUE(write_replay_bytes(forged, bytes));
         const outcome o = run("--verify", write("forged.kreplay", bytes));
-        if (l.said.rfind("ok", 0) == 0) {
-            EXPECT_EQ(o.status, 0) << o.out;
-            EXPECT_EQ(o.out.rfind(l.said, 0), 0u) << o.out;
-        } else {
-            EXPECT_EQ(o.status, 1) << o.err;
+        const bool whole_line = l.said.back() == '\n';
+        EXPECT_EQ(o.status, l.said.rfind("ok", 0) == 0 ? 0 : 1) << o.out << o.err;
+        if (whole_line)
             EXPECT_EQ(o.out, l.said);
-        }
+        else
+            EXPECT_EQ(o.out.rfind(l.said, 0), 0u) << o.out;
+        EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1) << o.out;
     }
 }
 
@@ -185,8 +191,7 @@ TEST_F(ReplayCommands, ANameWithALineBreakStaysOnOneLine)
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
-        EXPECT_NE(o.err.find("odd\\nok: 900 ticks\\x1B[2J.kreplay: "), std::string::npos)
-            << o.err;
+        EXPECT_NE(o.err.find("odd\\nok: 900 ticks\\x1B[2J.kreplay: "), std::string::npos) << o.err;
     }
 }
 
