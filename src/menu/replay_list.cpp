@@ -37,7 +37,6 @@ constexpr int LIST_BOTTOM = 24;  // room below the rows for the status and the k
 constexpr int LIST_ROW_GAP = 2;
 constexpr const char *TITLE = "REPLAYS";
 constexpr const char *KEYS = "Enter play   K keep   S sort   Esc back";
-constexpr const char *BOX_HINT = "press a key";
 constexpr const char *READING = "reading";
 // The reading of headers each tick stops after this long, so the list answers at once.
 constexpr auto READ_SLICE = std::chrono::milliseconds(4);
@@ -418,7 +417,7 @@ void list_draw(BITMAP *target)
         draw_text(target, small_font, target->w / 2, status_y, 3, ALIGN_CENTRE, "Esc back");
 
     if (!box_message.empty())
-        draw_message_box(target, box_message, BOX_HINT);
+        draw_message_box(target, box_message);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "core/input_set.h"
 #include "replay/replay.h"
 #include "world/terrain.h"
 
@@ -55,10 +54,6 @@ const std::string &replay_player_disagreement(const replay_player *p);
 // nearest keyframe at or before it (tick 0 is always one), forward by stepping. The events
 // of skipped ticks are dropped: the world holds none afterwards.
 void replay_player_seek(replay_player *p, int tick);
-
-// The inputs the player held in the tick last run (nothing held at tick 0), for drawing them
-// or for a take-over later.
-input_set replay_player_input(const replay_player *p);
 
 // Hands the world, as of the current tick, to the caller (who frees it with
 // battle_world_destroy, or makes it current_world): a battle taken over or resumed plays on

@@ -42,8 +42,8 @@ uint64_t game_data_file_hash()
 
 void begin_battle_recording(const world *w, int64_t started_at)
 {
-    replay_recorder_begin(&recorder, w, replay_pilot::player,
-                          static_cast<uint32_t>(settings.logic_framerate), game_data_file_hash());
+    replay_recorder_begin(&recorder, w, replay_pilot::player, static_cast<uint32_t>(w->tick_rate),
+                          game_data_file_hash());
     recorded_world = w;
     recorded_at = started_at;
     archive_name.clear();

@@ -37,7 +37,8 @@ bool resume_kept_battle(terrain_progress_fn progress, void *ctx)
     int claim_error = claim_paused_replay(path);
     settle_paused_replay();
     // A read-only directory is left as it is: the kept file is read where it lies, and stays.
-    const bool read_only = claim_error == EACCES && note_read_only_replays(replay_directory(config_path));
+    const bool read_only =
+        claim_error == EACCES && note_read_only_replays(replay_directory(config_path));
     if (read_only) {
         path = paused_replay_path();
         claim_error = 0;

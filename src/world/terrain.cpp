@@ -219,8 +219,8 @@ void release_terrain(world *w, BITMAP *height)
         destroy_bitmap(w->minimap);
     w->map = nullptr;
     w->minimap = nullptr;
-    noise_free(terrain_noise);
-    terrain_noise = nullptr;
+    noise_free(w->noise);
+    w->noise = nullptr;
 }
 
 }  // namespace
@@ -232,15 +232,13 @@ void generate_terrain(world *w, terrain_progress_fn report, void *context)
     int r2 = battle_rng_next(&w->rng);
     int r3 = battle_rng_next(&w->rng);
     int r4 = battle_rng_next(&w->rng);
-    // A second world (a replay beside a paused battle) must not leak the first one's noise.
-    noise_free(terrain_noise);
-    terrain_noise =
-        noise_create(0.05f, static_cast<float>(0.15 + 0.002 * (r4 % 100)),
-                     static_cast<float>(0.65 + 0.002 * (r3 % 100)), 255.0f, 2,
-                     static_cast<float>(r2 % 16384), static_cast<float>(r1 % 16384), 0.0f);
+    noise_free(w->noise);
+    w->noise = noise_create(0.05f, static_cast<float>(0.15 + 0.002 * (r4 % 100)),
+                            static_cast<float>(0.65 + 0.002 * (r3 % 100)), 255.0f, 2,
+                            static_cast<float>(r2 % 16384), static_cast<float>(r1 % 16384), 0.0f);
     // Memory bitmaps of one byte per pixel whatever the screen depth: the passes below
     // address the rows directly.
-    BITMAP *height = terrain_noise ? create_bitmap_ex(8, HEIGHT_SIZE, HEIGHT_SIZE) : nullptr;
+    BITMAP *height = w->noise ? create_bitmap_ex(8, HEIGHT_SIZE, HEIGHT_SIZE) : nullptr;
     w->map = height ? create_bitmap_ex(8, MAP_SIZE, MAP_SIZE) : nullptr;
     w->minimap = w->map ? create_bitmap_ex(8, MINIMAP_SIZE, MINIMAP_SIZE) : nullptr;
     if (!w->minimap) {
@@ -248,7 +246,7 @@ void generate_terrain(world *w, terrain_progress_fn report, void *context)
         return;
     }
 
-    fill_height_field(height, terrain_noise, progress);
+    fill_height_field(height, w->noise, progress);
     enlarge_height_field(height, w->map);
     destroy_bitmap(height);
 

@@ -21,7 +21,7 @@ constexpr int N = MAP_SIZE;
 struct generated {
     unsigned seed;
     world w;
-    noise_generator noise;  // copy of terrain_noise as generation left it
+    noise_generator noise;  // copy of the world's noise as generation left it
     int next_rand;          // the draw that followed generation
 };
 
@@ -38,10 +38,9 @@ protected:
             battle_rng_seed(&g->w.rng, seed);
             generate_terrain(&g->w, nullptr, nullptr);
             g->next_rand = battle_rng_next(&g->w.rng);
-            if (terrain_noise)
-                g->noise = *terrain_noise;
-            noise_free(terrain_noise);
-            terrain_noise = nullptr;
+            if (g->w.noise)
+                g->noise = *g->w.noise;
+            noise_free(g->w.noise);
             maps.push_back(g);
         }
     }
@@ -253,12 +252,10 @@ TEST_F(Terrain, SecondGenerationInOneRunDiffers)
     world a{}, b{};
     battle_rng_seed(&a.rng, 5);
     generate_terrain(&a, nullptr, nullptr);
-    noise_free(terrain_noise);
-    terrain_noise = nullptr;
+    noise_free(a.noise);
     b.rng = a.rng;
     generate_terrain(&b, nullptr, nullptr);
-    noise_free(terrain_noise);
-    terrain_noise = nullptr;
+    noise_free(b.noise);
     ASSERT_TRUE(a.map && b.map);
     EXPECT_GT(count_differences(a.map, b.map), 10000);
     destroy_bitmap(a.map);
