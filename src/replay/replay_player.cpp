@@ -157,6 +157,16 @@ std::string claim_disagreement(const replay_header &h, const world *w, int ran, 
     if (h.kills != static_cast<uint32_t>(w->actors[0].kills))
         return "kills: " + std::to_string(h.kills) + " in the header, " +
                std::to_string(w->actors[0].kills) + " as played";
+    if (h.opponents != static_cast<uint32_t>(w->actor_count - 1))
+        return "opponents: " + std::to_string(h.opponents) + " in the header, " +
+               std::to_string(w->actor_count - 1) + " as played";
+    // A header of a format before the opponents were recorded says nothing of this (-1).
+    const int outlasted = w->figures.fell ? w->figures.outlasted : REPLAY_NOT_FALLEN;
+    if (h.outlasted != REPLAY_NOT_FALLEN && h.outlasted != outlasted)
+        return "outlasted: " + std::to_string(h.outlasted) + " in the header, " +
+               (outlasted == REPLAY_NOT_FALLEN ? std::string("still standing")
+                                               : std::to_string(outlasted)) +
+               " as played";
     return "";
 }
 

@@ -44,7 +44,8 @@ int replay_player_step(replay_player *p);
 // Ticks run when a checkpoint differed (a block's end: a multiple of 100 or the length), or
 // when the play contradicted what the header says of the battle: its end tick (as the tick
 // that ends it is run), the tick it was taken over at (the battle still running then), its
-// result and the player's kills (after the last tick). -1 while in sync.
+// result, the player's kills, the opponents and those the player outlasted (after the last
+// tick). -1 while in sync.
 int replay_player_desync_tick(const replay_player *p);
 // For a desync of the second kind, the field and both values ("kills: 999 in the header, 0 as
 // played"); empty otherwise.
