@@ -160,12 +160,15 @@ std::string claim_disagreement(const replay_header &h, const world *w, int ran, 
     if (h.opponents != static_cast<uint32_t>(w->actor_count - 1))
         return "opponents: " + std::to_string(h.opponents) + " in the header, " +
                std::to_string(w->actor_count - 1) + " as played";
-    // A header of a format before the opponents were recorded says nothing of this (-1).
+    // A header of a format before the opponents were recorded says nothing of this (-1 with
+    // the designed 64); format 3 says -1 only of a player still standing.
     const int outlasted = w->figures.fell ? w->figures.outlasted : REPLAY_NOT_FALLEN;
-    if (h.outlasted != REPLAY_NOT_FALLEN && h.outlasted != outlasted)
-        return "outlasted: " + std::to_string(h.outlasted) + " in the header, " +
-               (outlasted == REPLAY_NOT_FALLEN ? std::string("still standing")
-                                               : std::to_string(outlasted)) +
+    const bool says = h.outlasted != REPLAY_NOT_FALLEN || h.opponents != DEFAULT_OPPONENTS;
+    const auto text = [](int n) {
+        return n == REPLAY_NOT_FALLEN ? std::string("still standing") : std::to_string(n);
+    };
+    if (says && h.outlasted != outlasted)
+        return "outlasted: " + text(h.outlasted) + " in the header, " + text(outlasted) +
                " as played";
     return "";
 }

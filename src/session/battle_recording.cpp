@@ -17,6 +17,9 @@
 namespace {
 
 constexpr int SAVE_EVERY_SECONDS = 30;
+// The recording goes on this long after the battle's end (the burst, the end tune's start),
+// then stops: its length is the battle's, however long the end box shows.
+constexpr int SECONDS_AFTER_THE_END = 2;
 
 replay_recorder recorder;
 const world *recorded_world = nullptr;  // the battle the recorder follows
@@ -56,8 +59,14 @@ void record_battle_tick(const world *w, const input_set *given)
         return;
     replay_recorder_note_speed(&recorder, settings.game_speed);
     replay_recorder_tick(&recorder, w, given);
-    const uint32_t ticks = recorder.rec.header.tick_count;
-    if (ticks % (SAVE_EVERY_SECONDS * recorder.rec.header.logic_framerate) == 0)
+    const replay_header &h = recorder.rec.header;
+    const uint32_t ticks = h.tick_count;
+    if (h.end_tick != REPLAY_NO_END_TICK &&
+        ticks >= uint32_t(h.end_tick) + 1 + SECONDS_AFTER_THE_END * h.logic_framerate) {
+        replay_recorder_finish(&recorder, w);
+        return;
+    }
+    if (ticks % (SAVE_EVERY_SECONDS * h.logic_framerate) == 0)
         save_battle_recording();
 }
 

@@ -1,6 +1,7 @@
-// The battle being played, recorded from its first tick and saved in the player's replays
-// directory when the battle screen is left, every 30 seconds of battle and when the program
-// ends. A failed save is one line on standard error; play goes on.
+// The battle being played, recorded from its first tick to two seconds of battle after its
+// end, and saved in the player's replays directory when the battle screen is left, every 30
+// seconds of battle and when the program ends. A failed save is one line on standard error;
+// play goes on.
 #pragma once
 
 #include <cstdint>

@@ -224,23 +224,33 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
                 end_tick = ticks;
         }
         ASSERT_GE(end_tick, 0) << "the battle never ended";
-        for (int i = 0; i < c.waited; i++, ticks++)
+        // The recording stops two seconds of battle after the end; the battle plays on.
+        const int recorded = end_tick + 1 + 2 * 100;
+        uint64_t at_recording_end = world_checksum(current_world);
+        for (int i = 0; i < c.waited; i++, ticks++) {
             ASSERT_EQ(game_tick(), STATE_NEW_GAME) << "W or Button B held over from the battle";
+            if (ticks + 1 == recorded)
+                at_recording_end = world_checksum(current_world);
+        }
         key_presses::set(KEY_W, 0);
         ASSERT_EQ(game_tick(), STATE_NEW_GAME);
         key_presses::set(KEY_W, 1);
         ASSERT_EQ(game_tick(), STATE_WATCH_END);
         ticks += 2;
         key_presses::set(KEY_W, 0);
+        const int length = std::min(ticks, recorded);
+        if (ticks <= recorded)
+            at_recording_end = world_checksum(current_world);
 
-        EXPECT_EQ(last_replay().header.tick_count, static_cast<uint32_t>(ticks)) << "saved too";
+        EXPECT_EQ(last_replay().header.tick_count, static_cast<uint32_t>(length)) << "saved too";
         replay r;
         ASSERT_TRUE(battle_recording_of(current_world, r));
-        EXPECT_EQ(r.header.tick_count, static_cast<uint32_t>(ticks)) << "to the tick just run";
+        EXPECT_EQ(r.header.tick_count, static_cast<uint32_t>(length))
+            << "to the tick just run, or two seconds after the end";
         EXPECT_EQ(r.header.end_tick, end_tick);
         EXPECT_EQ(r.header.game_speed, 55u) << "the slowest speed played at";
         const uint64_t left_at = world_checksum(current_world);
-        EXPECT_EQ(r.header.final_checksum, left_at);
+        EXPECT_EQ(r.header.final_checksum, at_recording_end);
 
         pad.held.held[INPUT_BUTTON_B] = 0;
         game_deinit();  // the battle screen is put away before the watch is set up
