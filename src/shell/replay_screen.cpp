@@ -84,6 +84,7 @@ void release()
 {
     replay_player_destroy(now.player);
     now.player = nullptr;
+    now.playback = replay_playback{};  // a seek still queued for it is dropped
     if (now.ambience_on)
         game_deinit();
     now.ambience_on = false;
