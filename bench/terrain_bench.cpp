@@ -24,8 +24,6 @@ void BM_generate_terrain(benchmark::State &state)
         state.PauseTiming();
         destroy_bitmap(w.map);
         destroy_bitmap(w.minimap);
-        noise_free(terrain_noise);
-        terrain_noise = nullptr;
         state.ResumeTiming();
     }
 }

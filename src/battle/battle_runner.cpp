@@ -45,9 +45,7 @@ int battle_start(battle *b, unsigned seed, int pilot, battle_script script, void
     b->script_context = script_context;
     opponent_pilot_start(&b->own_pilot, seed);
 
-    world_free();
     b->w = battle_world_create(seed, opponents, nullptr, nullptr);
-    current_world = b->w;
     return b->w ? 1 : 0;
 }
 
@@ -77,8 +75,6 @@ void battle_run(battle *b, int ticks)
 
 void battle_end(battle *b)
 {
-    if (b->w == current_world)
-        current_world = nullptr;
     battle_world_destroy(b->w);
     b->w = nullptr;
 }

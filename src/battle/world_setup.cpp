@@ -13,7 +13,6 @@
 #include "core/data_objects.h"
 #include "world/camera.h"
 #include "world/free_spot.h"
-#include "world/noise.h"
 #include "world/terrain.h"
 #include "world/weapons.h"
 #include "world/world.h"
@@ -146,12 +145,6 @@ world *battle_world_create(unsigned seed, int opponents, terrain_progress_fn pro
     return w;
 }
 
-void world_free()
-{
-    battle_world_destroy(current_world);
-    current_world = nullptr;
-}
-
 void battle_world_destroy(world *w)
 {
     if (!w)
@@ -167,7 +160,5 @@ void battle_world_destroy(world *w)
     free(w->bullets);
     free(w->effects);
     free(w->camera);
-    noise_free(terrain_noise);
-    terrain_noise = nullptr;
     free(w);
 }

@@ -2,7 +2,6 @@
 #include "replay/battle_rebuild.h"
 
 #include "battle/battle_runner.h"
-#include "battle/world_setup.h"
 #include "replay/replay_player.h"
 #include "world/world.h"
 
@@ -25,11 +24,4 @@ world *rebuild_recorded_battle(const replay &r, int tick, terrain_progress_fn pr
     world *w = why.empty() ? replay_player_release_world(p) : nullptr;
     replay_player_destroy(p);
     return w;
-}
-
-void play_rebuilt_battle(world *w)
-{
-    world_free();
-    current_world = w;
-    game_running = 1;
 }

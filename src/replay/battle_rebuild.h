@@ -1,6 +1,6 @@
-// A recorded battle rebuilt headless and made the battle in play: the replay player steps it
-// from its seed to a tick (no drawing, no sound), checking every checkpoint on the way, and
-// its world becomes current_world. Taking a battle over and resuming a kept one both do this.
+// A recorded battle rebuilt headless to be played on: the replay player steps it from its seed
+// to a tick (no drawing, no sound), checking every checkpoint on the way. Taking a battle over
+// and resuming a kept one both do this.
 #pragma once
 
 #include <string>
@@ -16,6 +16,3 @@ struct world;
 // no memory, or the game no longer agrees with the recording.
 world *rebuild_recorded_battle(const replay &r, int tick, terrain_progress_fn progress, void *ctx,
                                std::string &why);
-
-// Releases any world in play and makes `w` the battle running in it.
-void play_rebuilt_battle(world *w);

@@ -12,18 +12,12 @@
 #include "replay/replay_dir.h"
 #include "replay/replay_identity.h"
 #include "replay/replay_recorder.h"
+#include "session/battle_session.h"
 #include "world/world.h"
 
 namespace {
 
 constexpr int SAVE_EVERY_SECONDS = 30;
-
-replay_recorder recorder;
-const world *recorded_world = nullptr;  // the battle the recorder follows
-int64_t recorded_at = 0;
-std::string archive_name;  // the battle's own copy, once saved
-uint32_t saved_ticks = 0;  // ticks in the file written last
-int reported_error = 0;    // the errno value of the failed save said last; 0 after a save
 
 // game.dat is read once a run: the same file serves every battle.
 uint64_t game_data_file_hash()
@@ -42,17 +36,19 @@ uint64_t game_data_file_hash()
 
 void begin_battle_recording(const world *w, int64_t started_at)
 {
-    replay_recorder_begin(&recorder, w, replay_pilot::player,
+    session_recording &rec = session_record().recording;
+    replay_recorder_begin(&rec.recorder, w, replay_pilot::player,
                           static_cast<uint32_t>(settings.logic_framerate), game_data_file_hash());
-    recorded_world = w;
-    recorded_at = started_at;
-    archive_name.clear();
-    saved_ticks = 0;
+    rec.recorded = w;
+    rec.recorded_at = started_at;
+    rec.copy_name.clear();
+    rec.saved_ticks = 0;
 }
 
 void record_battle_tick(const world *w, const input_set *given)
 {
-    if (w != recorded_world || !recorder.active)
+    replay_recorder &recorder = session_record().recording.recorder;
+    if (w != session_record().recording.recorded || !recorder.active)
         return;
     replay_recorder_note_speed(&recorder, settings.game_speed);
     replay_recorder_tick(&recorder, w, given);
@@ -63,47 +59,51 @@ void record_battle_tick(const world *w, const input_set *given)
 
 bool save_battle_recording()
 {
-    if (!recorded_world || recorded_world != current_world ||
-        !replay_recorder_has_battle(&recorder))
+    battle_session &session = session_record();
+    session_recording &rec = session.recording;
+    const replay_recorder &recorder = rec.recorder;
+    if (!rec.recorded || rec.recorded != session.w || !replay_recorder_has_battle(&recorder))
         return true;
     const uint32_t ticks =
         recorder.active ? recorder.rec.header.tick_count : recorder.full.header.tick_count;
-    if (ticks == 0 || ticks == saved_ticks)
+    if (ticks == 0 || ticks == rec.saved_ticks)
         return true;
-    const replay r = replay_recorder_replay(&recorder, recorded_world, recorded_at);
+    const replay r = replay_recorder_replay(&recorder, rec.recorded, rec.recorded_at);
     const std::string dir = replay_directory(config_path);
-    const int error = save_replay(dir, r, archive_name);
+    const int error = save_replay(dir, r, rec.copy_name);
     if (error != 0) {
         if (note_read_only_replays(dir))
             return false;
         // One line for a cause, not one a save: a full disk stays full for a while.
-        if (error != reported_error)
+        if (error != rec.reported_error)
             std::fprintf(stderr, "kestrawn: the battle's replay could not be saved in %s: %s\n",
                          printable_name(dir).c_str(), std::strerror(error));
-        reported_error = error;
+        rec.reported_error = error;
         return false;
     }
-    reported_error = 0;
-    saved_ticks = r.header.tick_count;
+    rec.reported_error = 0;
+    rec.saved_ticks = r.header.tick_count;
     return true;
 }
 
 bool battle_recording_of(const world *w, replay &out)
 {
-    if (!w || w != recorded_world || !replay_recorder_has_battle(&recorder))
+    const session_recording &rec = session_record().recording;
+    if (!w || w != rec.recorded || !replay_recorder_has_battle(&rec.recorder))
         return false;
-    out = replay_recorder_replay(&recorder, w, recorded_at);
+    out = replay_recorder_replay(&rec.recorder, w, rec.recorded_at);
     return true;
 }
 
 void continue_battle_recording(const world *w, const replay &prefix, int64_t started_at,
                                const std::string &copy_name)
 {
-    replay_recorder_continue(&recorder, prefix, game_data_file_hash());
-    recorded_world = w;
-    recorded_at = started_at;
-    recorder.rec.header.recorded_at = started_at;
-    archive_name = copy_name;
+    session_recording &rec = session_record().recording;
+    replay_recorder_continue(&rec.recorder, prefix, game_data_file_hash());
+    rec.recorded = w;
+    rec.recorded_at = started_at;
+    rec.recorder.rec.header.recorded_at = started_at;
+    rec.copy_name = copy_name;
     // The battle's own copy holds the prefix already; a new copy holds nothing yet.
-    saved_ticks = copy_name.empty() ? 0 : prefix.header.tick_count;
+    rec.saved_ticks = copy_name.empty() ? 0 : prefix.header.tick_count;
 }

@@ -15,7 +15,7 @@ void begin_battle_recording(const world *w, int64_t started_at);
 // After each tick of the battle, with the inputs given to it (null: nothing held). Saves
 // when the tick ends a 30-second stretch of battle.
 void record_battle_tick(const world *w, const input_set *given);
-// Writes the recording of current_world unless nothing was recorded since the last save.
+// Writes the recording of the battle in play unless nothing was recorded since the last save.
 // False when a save was due and failed (the line on standard error says why).
 bool save_battle_recording();
 

@@ -6,7 +6,7 @@
 
 #include "replay/battle_rebuild.h"
 #include "session/battle_recording.h"
-#include "world/world.h"
+#include "session/battle_session.h"
 
 int take_over_tick(const replay_header &h)
 {
@@ -19,7 +19,7 @@ int take_over_tick(const replay_header &h)
 bool take_over_ended_battle(terrain_progress_fn progress, void *ctx, int64_t now)
 {
     replay r;
-    if (!current_world || !battle_recording_of(current_world, r))
+    if (!battle_recording_of(battle_in_play(), r))
         return false;
     const int tick = take_over_tick(r.header);
     if (tick < 0)

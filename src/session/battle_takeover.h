@@ -15,8 +15,8 @@ constexpr int TAKE_OVER_SECONDS = 10;
 // the tick it ended in, and 0 at the earliest; -1 while it has not ended.
 int take_over_tick(const replay_header &h);
 
-// Takes over the ended battle of current_world (terrain progress through `progress`, which
-// may be null; `now` in unix seconds names the new recording). On success current_world is
-// the battle at the take-over tick and game_running is 1. False, with one line on standard
+// Takes over the ended battle in play (terrain progress through `progress`, which may be
+// null; `now` in unix seconds names the new recording). On success the battle in play is the
+// battle at the take-over tick, running. False, with one line on standard
 // error, when the battle cannot be taken over; the ended battle then stays as it was.
 bool take_over_ended_battle(terrain_progress_fn progress, void *ctx, int64_t now);

@@ -15,12 +15,12 @@
 #include "replay/replay_dir.h"
 #include "replay/replay_file.h"
 #include "session/battle_recording.h"
-#include "world/world.h"
+#include "session/battle_session.h"
 
 void keep_paused_battle()
 {
     replay r;
-    if (!current_world || !game_running || !battle_recording_of(current_world, r))
+    if (!battle_in_play() || !battle_in_play_running() || !battle_recording_of(battle_in_play(), r))
         return;
     std::string bytes;
     const int error = write_replay_bytes(r, bytes) ? keep_paused_replay(bytes) : EINVAL;
@@ -31,13 +31,14 @@ void keep_paused_battle()
 
 bool resume_kept_battle(terrain_progress_fn progress, void *ctx)
 {
-    if (game_running || !paused_replay_waiting())
+    if (battle_in_play_running() || !paused_replay_waiting())
         return false;
     std::string path;
     int claim_error = claim_paused_replay(path);
     settle_paused_replay();
     // A read-only directory is left as it is: the kept file is read where it lies, and stays.
-    const bool read_only = claim_error == EACCES && note_read_only_replays(replay_directory(config_path));
+    const bool read_only =
+        claim_error == EACCES && note_read_only_replays(replay_directory(config_path));
     if (read_only) {
         path = paused_replay_path();
         claim_error = 0;

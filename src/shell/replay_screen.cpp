@@ -23,6 +23,7 @@
 #include "replay/replay_playback.h"
 #include "replay/replay_player.h"
 #include "session/battle_recording.h"
+#include "session/battle_session.h"
 #include "session/game_states.h"
 #include "view/game_draw.h"
 #include "view/replay_overlay.h"
@@ -170,7 +171,7 @@ void watch_end_init()
     begin_screen(back, STATE_WATCH_END, true);
 
     replay r;
-    if (!battle_recording_of(current_world, r)) {
+    if (!battle_recording_of(battle_in_play(), r)) {
         now.error = "This battle was not recorded";
         return;
     }

@@ -209,7 +209,7 @@ void mark_edges(BITMAP *map, const progress_sink &progress)
     progress.end(MAP_SIZE);
 }
 
-void release_terrain(world *w, BITMAP *height)
+void release_terrain(world *w, BITMAP *height, noise_generator *noise)
 {
     if (height)
         destroy_bitmap(height);
@@ -219,36 +219,37 @@ void release_terrain(world *w, BITMAP *height)
         destroy_bitmap(w->minimap);
     w->map = nullptr;
     w->minimap = nullptr;
-    noise_free(terrain_noise);
-    terrain_noise = nullptr;
+    noise_free(noise);
 }
 
 }  // namespace
 
-void generate_terrain(world *w, terrain_progress_fn report, void *context)
+void generate_terrain(world *w, terrain_progress_fn report, void *context,
+                      noise_generator *noise_used)
 {
     const progress_sink progress{report, context};
     int r1 = battle_rng_next(&w->rng);
     int r2 = battle_rng_next(&w->rng);
     int r3 = battle_rng_next(&w->rng);
     int r4 = battle_rng_next(&w->rng);
-    // A second world (a replay beside a paused battle) must not leak the first one's noise.
-    noise_free(terrain_noise);
-    terrain_noise =
+    noise_generator *noise =
         noise_create(0.05f, static_cast<float>(0.15 + 0.002 * (r4 % 100)),
                      static_cast<float>(0.65 + 0.002 * (r3 % 100)), 255.0f, 2,
                      static_cast<float>(r2 % 16384), static_cast<float>(r1 % 16384), 0.0f);
     // Memory bitmaps of one byte per pixel whatever the screen depth: the passes below
     // address the rows directly.
-    BITMAP *height = terrain_noise ? create_bitmap_ex(8, HEIGHT_SIZE, HEIGHT_SIZE) : nullptr;
+    if (noise && noise_used)
+        *noise_used = *noise;
+    BITMAP *height = noise ? create_bitmap_ex(8, HEIGHT_SIZE, HEIGHT_SIZE) : nullptr;
     w->map = height ? create_bitmap_ex(8, MAP_SIZE, MAP_SIZE) : nullptr;
     w->minimap = w->map ? create_bitmap_ex(8, MINIMAP_SIZE, MINIMAP_SIZE) : nullptr;
     if (!w->minimap) {
-        release_terrain(w, height);
+        release_terrain(w, height, noise);
         return;
     }
 
-    fill_height_field(height, terrain_noise, progress);
+    fill_height_field(height, noise, progress);
+    noise_free(noise);
     enlarge_height_field(height, w->map);
     destroy_bitmap(height);
 

@@ -24,6 +24,7 @@
 #include "replay/replay_dir.h"
 #include "replay/replay_file.h"
 #include "replay/replay_verify.h"
+#include "session/battle_session.h"
 #include "session/battle_recording.h"
 #include "session/battle_takeover.h"
 #include "session/game_states.h"
@@ -67,8 +68,7 @@ protected:
 
     void TearDown() override
     {
-        world_free();
-        game_running = 0;
+        end_battle_session();
         key_presses::set(KEY_ESC, 0);
         key_presses::set(KEY_T, 0);
         std::memcpy(controllers, saved, sizeof saved);
@@ -108,12 +108,12 @@ protected:
     int play_to_the_end(std::vector<tick_record> &ticks)
     {
         int end = -1;
-        const int first = current_world->figures.tick;
+        const int first = session_record().w->figures.tick;
         for (int t = 0; t < 100000 && (end < 0 || first + t <= end + 100); t++) {
             next_inputs(t);
             EXPECT_NE(game_tick(), STATE_MAIN_MENU);
-            ticks.push_back({world_checksum(current_world), current_world->figures});
-            if (end < 0 && current_world->game_over != GAME_RUNNING)
+            ticks.push_back({world_checksum(session_record().w), session_record().w->figures});
+            if (end < 0 && session_record().w->game_over != GAME_RUNNING)
                 end = first + t;
         }
         return end;
@@ -145,7 +145,7 @@ TEST_F(Recording, APausedBattleWithMenusBetweenPlaysBackToTheWorldLeft)
         settings.logic_framerate = rate;
         give_next_battle_seed(400 + rate);
         new_game_init();
-        ASSERT_NE(current_world, nullptr);
+        ASSERT_NE(session_record().w, nullptr);
         play(333);
         leave();
         // The menus draw from the C library's stream while the battle waits.
@@ -159,7 +159,7 @@ TEST_F(Recording, APausedBattleWithMenusBetweenPlaysBackToTheWorldLeft)
         EXPECT_EQ(r.header.seed, 400u + rate);
         EXPECT_EQ(r.header.logic_framerate, static_cast<uint32_t>(rate));
         EXPECT_EQ(r.header.tick_count, 333u + 1 + 420 + 1);
-        EXPECT_EQ(r.header.final_checksum, world_checksum(current_world));
+        EXPECT_EQ(r.header.final_checksum, world_checksum(session_record().w));
         settings.logic_framerate = 100;
         const replay_verdict v = verify_replay(r);
         EXPECT_TRUE(v.created);
@@ -178,7 +178,7 @@ TEST_F(Recording, SavedEveryThirtySecondsOfBattleAndOnNewGame)
     play(1);
     EXPECT_EQ(last_replay().header.tick_count, 1500u);
     play(10);
-    world *first = current_world;
+    world *first = session_record().w;
     const uint64_t first_checksum = world_checksum(first);
     // A New Game over the paused battle keeps the paused battle's last ticks.
     give_next_battle_seed(9);
@@ -212,7 +212,7 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
         const unsigned seed = c.seed;
         give_next_battle_seed(seed);
         new_game_init();
-        ASSERT_NE(current_world, nullptr);
+        ASSERT_NE(session_record().w, nullptr);
         pad.held = input_set{};
         pad.held.held[INPUT_BUTTON_B] = 1;  // next weapon, held as the player dies
         key_presses::set(KEY_W, 1);         // held through the battle and its end
@@ -220,7 +220,7 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
         for (; end_tick < 0 && ticks < 120 * 100; ticks++) {
             settings.game_speed = ticks < 200 ? 100 : (ticks < 300 ? 55 : 85);
             ASSERT_EQ(game_tick(), STATE_NEW_GAME);
-            if (current_world->game_over != GAME_RUNNING)
+            if (session_record().w->game_over != GAME_RUNNING)
                 end_tick = ticks;
         }
         ASSERT_GE(end_tick, 0) << "the battle never ended";
@@ -235,11 +235,11 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
 
         EXPECT_EQ(last_replay().header.tick_count, static_cast<uint32_t>(ticks)) << "saved too";
         replay r;
-        ASSERT_TRUE(battle_recording_of(current_world, r));
+        ASSERT_TRUE(battle_recording_of(session_record().w, r));
         EXPECT_EQ(r.header.tick_count, static_cast<uint32_t>(ticks)) << "to the tick just run";
         EXPECT_EQ(r.header.end_tick, end_tick);
         EXPECT_EQ(r.header.game_speed, 55u) << "the slowest speed played at";
-        const uint64_t left_at = world_checksum(current_world);
+        const uint64_t left_at = world_checksum(session_record().w);
         EXPECT_EQ(r.header.final_checksum, left_at);
 
         pad.held.held[INPUT_BUTTON_B] = 0;
@@ -252,8 +252,8 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
             calls++;
         EXPECT_EQ(calls, 2 * (stop - start));
         watch.deinit();
-        EXPECT_EQ(world_checksum(current_world), left_at) << "the battle waited untouched";
-        EXPECT_EQ(game_running, 0);
+        EXPECT_EQ(world_checksum(session_record().w), left_at) << "the battle waited untouched";
+        EXPECT_FALSE(session_record().running);
 
         continue_game_init();
         ASSERT_EQ(game_tick(), STATE_CONTINUE_GAME);
@@ -278,8 +278,7 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
         continue_game_init();
         EXPECT_EQ(game_tick(), STATE_CONTINUE_GAME) << "the Escape held on from the watch";
         key_presses::release(KEY_ESC);
-        world_free();
-        game_running = 0;
+        end_battle_session();
     }
     settings.game_speed = 100;
     clear_keybuf();
@@ -321,26 +320,27 @@ TEST_F(Recording, AnEndedBattleIsTakenOverTenSecondsBeforeItsEnd)
     key_presses::set(KEY_T, 1);  // held from the battle into the end box: no press
     int end = play_to_the_end(history);
     ASSERT_GT(end, 2 * 10 * 100) << "a battle long enough for two tries";
-    EXPECT_EQ(current_world->figures.tick, static_cast<int>(history.size())) << "not taken over";
+    EXPECT_EQ(session_record().w->figures.tick, static_cast<int>(history.size()))
+        << "not taken over";
     key_presses::set(KEY_T, 0);
     game_tick();
-    history.push_back({world_checksum(current_world), current_world->figures});
+    history.push_back({world_checksum(session_record().w), session_record().w->figures});
     replay straight;
-    ASSERT_TRUE(battle_recording_of(current_world, straight));
+    ASSERT_TRUE(battle_recording_of(session_record().w, straight));
 
     int first_taken = -1;
     for (int attempt = 0; attempt < 2; attempt++) {
         SCOPED_TRACE(attempt);
-        ASSERT_EQ(game_running, 0) << "the end box is up";
+        ASSERT_FALSE(session_record().running) << "the end box is up";
         const int taken = end - 10 * 100;
         key_presses::set(KEY_T, 1);
         EXPECT_EQ(game_tick(), STATE_NEW_GAME);
         key_presses::set(KEY_T, 0);
-        ASSERT_EQ(game_running, 1);
-        ASSERT_EQ(current_world->game_over, GAME_RUNNING);
-        ASSERT_EQ(current_world->figures.tick, taken);
-        EXPECT_EQ(world_checksum(current_world), history[taken - 1].checksum);
-        EXPECT_EQ(std::memcmp(&current_world->figures, &history[taken - 1].figures,
+        ASSERT_TRUE(session_record().running);
+        ASSERT_EQ(session_record().w->game_over, GAME_RUNNING);
+        ASSERT_EQ(session_record().w->figures.tick, taken);
+        EXPECT_EQ(world_checksum(session_record().w), history[taken - 1].checksum);
+        EXPECT_EQ(std::memcmp(&session_record().w->figures, &history[taken - 1].figures,
                               sizeof(battle_figures)),
                   0)
             << "the end figures count from the battle's start";
@@ -355,7 +355,7 @@ TEST_F(Recording, AnEndedBattleIsTakenOverTenSecondsBeforeItsEnd)
     const replay tries = last_replay();
     EXPECT_EQ(tries.header.taken_over_at, first_taken);
     EXPECT_EQ(tries.header.tick_count, history.size() + 1);
-    EXPECT_EQ(tries.header.final_checksum, world_checksum(current_world));
+    EXPECT_EQ(tries.header.final_checksum, world_checksum(session_record().w));
     EXPECT_TRUE(std::equal(straight.inputs.begin(), straight.inputs.begin() + first_taken,
                            tries.inputs.begin()))
         << "the straight battle's inputs up to the take-over";
@@ -391,18 +391,18 @@ TEST_F(Recording, ABattlePausedWhenTheProgramEndsIsResumedOnce)
     new_game_init();
     play(777);
     leave();
-    const uint64_t at_pause = world_checksum(current_world);
-    const battle_figures figures_at_pause = current_world->figures;
+    const uint64_t at_pause = world_checksum(session_record().w);
+    const battle_figures figures_at_pause = session_record().w->figures;
     keep_paused_battle();  // the program ends
-    world_free();          // and starts again
-    game_running = 0;
+    end_battle_session();  // and starts again
 
     ASSERT_TRUE(paused_replay_waiting());
     continue_game_init();
-    ASSERT_NE(current_world, nullptr);
-    EXPECT_EQ(game_running, 1);
-    EXPECT_EQ(world_checksum(current_world), at_pause);
-    EXPECT_EQ(std::memcmp(&current_world->figures, &figures_at_pause, sizeof(battle_figures)), 0);
+    ASSERT_NE(session_record().w, nullptr);
+    EXPECT_TRUE(session_record().running);
+    EXPECT_EQ(world_checksum(session_record().w), at_pause);
+    EXPECT_EQ(std::memcmp(&session_record().w->figures, &figures_at_pause, sizeof(battle_figures)),
+              0);
     EXPECT_FALSE(std::filesystem::exists(paused_replay_path()));
     EXPECT_FALSE(paused_replay_waiting());
     play(250);
@@ -410,16 +410,15 @@ TEST_F(Recording, ABattlePausedWhenTheProgramEndsIsResumedOnce)
 
     const replay whole = last_replay();
     EXPECT_EQ(whole.header.tick_count, 777u + 1 + 250 + 1);
-    EXPECT_EQ(whole.header.final_checksum, world_checksum(current_world));
+    EXPECT_EQ(whole.header.final_checksum, world_checksum(session_record().w));
     EXPECT_EQ(verify_replay(whole).desync_tick, -1);
     const std::vector<replay_entry> copies = list_replays(replay_directory(config_path));
     ASSERT_EQ(copies.size(), 1u) << "the battle's own copy holds it whole";
     EXPECT_EQ(copies[0].header.tick_count, whole.header.tick_count);
 
-    world_free();  // nothing kept this time: Continue Game has nothing to resume
-    game_running = 0;
+    end_battle_session();  // nothing kept this time: Continue Game has nothing to resume
     continue_game_init();
-    EXPECT_EQ(current_world, nullptr);
+    EXPECT_EQ(session_record().w, nullptr);
     EXPECT_EQ(game_tick(), STATE_MAIN_MENU);
     game_deinit();
 }
@@ -433,9 +432,8 @@ TEST_F(Recording, AKeptBattleThatCannotGoOnIsIgnoredAndNewGameReplacesOne)
     play(150);
     leave();
     replay kept;
-    ASSERT_TRUE(battle_recording_of(current_world, kept));
-    world_free();
-    game_running = 0;
+    ASSERT_TRUE(battle_recording_of(session_record().w, kept));
+    end_battle_session();
     const std::string path = paused_replay_path();
 
     dir.write("replays/paused.kreplay", "[GFX]\nfullscreen = 0\n");
@@ -450,8 +448,8 @@ TEST_F(Recording, AKeptBattleThatCannotGoOnIsIgnoredAndNewGameReplacesOne)
     ASSERT_EQ(write_replay_file(path.c_str(), disagreeing), 0);
     ASSERT_TRUE(paused_replay_waiting()) << "only playing it shows the difference";
     continue_game_init();
-    EXPECT_EQ(current_world, nullptr);
-    EXPECT_EQ(game_running, 0);
+    EXPECT_EQ(session_record().w, nullptr);
+    EXPECT_FALSE(session_record().running);
     EXPECT_FALSE(std::filesystem::exists(path)) << "tried once";
     game_deinit();
 
@@ -460,9 +458,8 @@ TEST_F(Recording, AKeptBattleThatCannotGoOnIsIgnoredAndNewGameReplacesOne)
     give_next_battle_seed(35);
     new_game_init();
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(current_world->seed, 35u);
-    world_free();
-    game_running = 0;
+    EXPECT_EQ(session_record().w->seed, 35u);
+    end_battle_session();
 
     // Offered to two programs at once: the other one resumes it first.
     kept.header.recorded_at++;  // another battle than the one replaced
@@ -470,7 +467,7 @@ TEST_F(Recording, AKeptBattleThatCannotGoOnIsIgnoredAndNewGameReplacesOne)
     ASSERT_TRUE(paused_replay_waiting());
     ASSERT_EQ(std::rename(path.c_str(), dir.file("replays/.paused-1.kreplay").c_str()), 0);
     continue_game_init();
-    EXPECT_EQ(current_world, nullptr);
+    EXPECT_EQ(session_record().w, nullptr);
     game_deinit();
 }
 

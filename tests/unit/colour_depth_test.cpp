@@ -290,8 +290,6 @@ TEST_F(ColourDepth, TerrainProgressEndsOnABlackScreenInEveryDepth)
         destroy_bitmap(screen);
         destroy_bitmap(w.map);
         destroy_bitmap(w.minimap);
-        noise_free(terrain_noise);
-        terrain_noise = nullptr;
     }
     screen = real_screen;
 }

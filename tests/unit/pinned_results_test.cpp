@@ -96,8 +96,6 @@ TEST_F(Pinned, BattlefieldOfSeedOne)
     EXPECT_EQ(next, 2145174067) << "the draw after generation";
     destroy_bitmap(w.map);
     destroy_bitmap(w.minimap);
-    noise_free(terrain_noise);
-    terrain_noise = nullptr;
 }
 
 // Frames of a whole battle, drawn every 7 ticks: turned terrain, sprites, beams, particles
@@ -114,7 +112,7 @@ TEST_F(Pinned, DrawnFramesOfABattle)
         step_star_layers();  // as the battle screen steps them around each tick
         if (t % 7 != 0)
             continue;
-        draw_game(frame);
+        draw_game(frame, b.w);
         h = bitmap_hash(h, frame);
         particles_drawn += b.w->effect_count;
         bullets_drawn += b.w->bullet_count;

@@ -21,7 +21,7 @@ constexpr int N = MAP_SIZE;
 struct generated {
     unsigned seed;
     world w;
-    noise_generator noise;  // copy of terrain_noise as generation left it
+    noise_generator noise;  // the noise generation made its height field from
     int next_rand;          // the draw that followed generation
 };
 
@@ -36,12 +36,8 @@ protected:
             generated *g = new generated{};
             g->seed = seed;
             battle_rng_seed(&g->w.rng, seed);
-            generate_terrain(&g->w, nullptr, nullptr);
+            generate_terrain(&g->w, nullptr, nullptr, &g->noise);
             g->next_rand = battle_rng_next(&g->w.rng);
-            if (terrain_noise)
-                g->noise = *terrain_noise;
-            noise_free(terrain_noise);
-            terrain_noise = nullptr;
             maps.push_back(g);
         }
     }
@@ -253,12 +249,8 @@ TEST_F(Terrain, SecondGenerationInOneRunDiffers)
     world a{}, b{};
     battle_rng_seed(&a.rng, 5);
     generate_terrain(&a, nullptr, nullptr);
-    noise_free(terrain_noise);
-    terrain_noise = nullptr;
     b.rng = a.rng;
     generate_terrain(&b, nullptr, nullptr);
-    noise_free(terrain_noise);
-    terrain_noise = nullptr;
     ASSERT_TRUE(a.map && b.map);
     EXPECT_GT(count_differences(a.map, b.map), 10000);
     destroy_bitmap(a.map);
