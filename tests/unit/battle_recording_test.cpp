@@ -285,6 +285,62 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
     keyboard_driver = saved_keyboard;
 }
 
+// Another copy of the game ends with a battle paused while this one watches how its own
+// battle ended: back from the watch, the ended battle is still the one in play, and the kept
+// battle waits for the menu's Continue Game.
+TEST_F(Recording, AKeptBattleNeverReplacesTheBattleComingBackFromTheWatch)
+{
+    give_next_battle_seed(34);
+    new_game_init();
+    play(150);
+    leave();
+    replay kept;  // the other copy's battle
+    ASSERT_TRUE(battle_recording_of(battle_in_play(), kept));
+    end_battle_session();
+
+    ::state watch{};  // the fixture has a member named state
+    watch_end_state(&watch);
+    KEYBOARD_DRIVER *const saved_keyboard = keyboard_driver;
+    keyboard_driver = &menu_fixture::null_keyboard;  // readkey reads the buffer
+    clear_keybuf();
+    give_next_battle_seed(7);  // left alone, its player dies after 14.6 s
+    new_game_init();
+    pad.held = input_set{};
+    for (int t = 0; t < 120 * 100 && battle_in_play_running(); t++)
+        ASSERT_EQ(game_tick(), STATE_NEW_GAME);
+    ASSERT_FALSE(battle_in_play_running()) << "the battle never ended";
+    key_presses::tap(KEY_W);
+    ASSERT_EQ(game_tick(), STATE_WATCH_END);
+    const world *ended = battle_in_play();
+    const uint64_t ended_checksum = world_checksum(ended);
+    game_deinit();
+
+    watch.init();
+    ASSERT_EQ(write_replay_file(paused_replay_path().c_str(), kept), 0);
+    ASSERT_TRUE(paused_replay_waiting()) << "the other copy's battle is there to resume";
+    int back = STATE_WATCH_END;
+    for (int calls = 0; back == STATE_WATCH_END && calls < 10000; calls++)
+        back = watch.logic();
+    ASSERT_EQ(back, STATE_CONTINUE_GAME) << "the watch plays to its end";
+    watch.deinit();
+    continue_game_init();
+    EXPECT_EQ(battle_in_play(), ended);
+    EXPECT_EQ(world_checksum(battle_in_play()), ended_checksum);
+    EXPECT_FALSE(battle_in_play_running());
+    EXPECT_TRUE(std::filesystem::exists(paused_replay_path())) << "not claimed";
+    EXPECT_EQ(game_tick(), STATE_CONTINUE_GAME) << "the end box is back";
+
+    leave();  // to the menu, whose Continue Game resumes the kept battle
+    continue_game_init();
+    ASSERT_NE(battle_in_play(), nullptr);
+    EXPECT_EQ(battle_in_play()->seed, 34u);
+    EXPECT_TRUE(battle_in_play_running());
+    EXPECT_FALSE(std::filesystem::exists(paused_replay_path()));
+    game_deinit();
+    clear_keybuf();
+    keyboard_driver = saved_keyboard;
+}
+
 TEST(TakeOver, GoesBackTenSecondsOfBattleFromTheEnd)
 {
     struct tick_case {
