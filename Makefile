@@ -13,9 +13,10 @@ SOAK_TICKS ?= 360000
 # make install / uninstall: where the game goes; DESTDIR is put in front of it.
 PREFIX ?= $(HOME)/.local
 DESTDIR ?=
-# What a player needs: the game and its two data files, and for an install its icons.
-GAME_TARGETS = kestrawn game_dat music_it
-INSTALL_TARGETS = $(GAME_TARGETS) kestrawn_icons
+# What a player needs, each one target so that one build runs all its parts side by side:
+# the game and its two data files; for an install also the attract battle and the icons.
+GAME_TARGET = kestrawn_game
+INSTALL_TARGET = kestrawn_install_files
 
 # Mutated copies of each of music.it and game.dat, and modules built from valid parts;
 # failing cases are kept in fuzz-failures/.
@@ -23,7 +24,7 @@ FUZZ_CASES ?= 20000
 FUZZ_MODULES ?= 20000
 FUZZ_SEED ?= 1
 
-.PHONY: all deps test-deps configure-game game build run install uninstall test \
+.PHONY: all deps test-deps deb-deps deb configure-game game build run install uninstall test \
 	sanitize-build sanitize-test bench survival speed-trial demo format soak leaks fuzz clean
 
 all: build
@@ -34,25 +35,43 @@ deps:
 test-deps:
 	@scripts/install-deps --test
 
+deb-deps:
+	@scripts/install-deps --deb
+
+# Binary Debian packages from debian/, built from a copy of the files git tracks (a clean
+# tree each time, so two builds give the same bytes); the packages and lintian's report
+# are left in DEB_DIR.
+DEB_DIR ?= build-deb
+DEB_VERSION = $(shell dpkg-parsechangelog -l debian/changelog -S Version 2>/dev/null)
+deb: deb-deps
+	rm -rf $(DEB_DIR) && mkdir -p $(DEB_DIR)/kestrawn-$(DEB_VERSION)
+	git ls-files -z | tar --null -T - -cf - | tar -C $(DEB_DIR)/kestrawn-$(DEB_VERSION) -xf -
+	cd $(DEB_DIR)/kestrawn-$(DEB_VERSION) && dpkg-buildpackage -us -uc -b
+	rm -rf $(DEB_DIR)/kestrawn-$(DEB_VERSION)
+	lintian -EvIL +pedantic --tag-display-limit 0 $(DEB_DIR)/*.changes | tee $(DEB_DIR)/lintian.txt
+	@! grep -q '^[EW]:' $(DEB_DIR)/lintian.txt
+	@ls $(DEB_DIR)
+
 # A tree configured by `make build` keeps its tests; a new one starts without them, so a
 # player's machine needs no test packages.
 configure-game: deps
 	@[ -f $(BUILD)/CMakeCache.txt ] || \
-		cmake -S . -B $(BUILD) -DKESTRAWN_TESTS=OFF -DKESTRAWN_BENCH=OFF -DKESTRAWN_DEBUG_INFO=OFF $(CMAKE_FLAGS) >/dev/null
+		cmake -S . -B $(BUILD) -DKESTRAWN_TESTS=OFF -DKESTRAWN_BENCH=OFF -DKESTRAWN_DEBUG_INFO=OFF \
+			-DCMAKE_INSTALL_PREFIX="$(PREFIX)" $(CMAKE_FLAGS) >/dev/null
 
 game: configure-game
-	@cmake --build $(BUILD) -j$(JOBS) --target $(GAME_TARGETS)
+	@cmake --build $(BUILD) -j$(JOBS) --target $(GAME_TARGET)
 
 build: test-deps
 	@cmake -S . -B $(BUILD) -DKESTRAWN_TESTS=ON -DKESTRAWN_BENCH=ON -DKESTRAWN_DEBUG_INFO=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS)
 
 install: configure-game
-	@cmake --build $(BUILD) -j$(JOBS) --target $(INSTALL_TARGETS)
+	@cmake --build $(BUILD) -j$(JOBS) --target $(INSTALL_TARGET)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 uninstall:
-	DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -P dist/uninstall.cmake
+	DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -DBUILD="$(BUILD)" -P dist/uninstall.cmake
 
 run: game
 	@if [ -z "$$DISPLAY" ]; then \
@@ -62,7 +81,7 @@ run: game
 	cd $(BUILD) && "$(CURDIR)/dist/run-game.sh"
 
 test: build sanitize-build
-	cd $(BUILD) && ctest --output-on-failure
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -R '^unit$$'
 
 sanitize-build: test-deps
@@ -121,4 +140,4 @@ format:
 	clang-format -i $$(find src tests bench tools -type f \( -name '*.cpp' -o -name '*.h' \))
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(DEB_DIR)

@@ -24,6 +24,7 @@ void BM_generate_terrain(benchmark::State &state)
         state.PauseTiming();
         destroy_bitmap(w.map);
         destroy_bitmap(w.minimap);
+        noise_free(w.noise);
         state.ResumeTiming();
     }
 }

@@ -62,12 +62,12 @@ inline void make(battle *b)
         bl.damage = 1;
         bl.owner = 1 + i % (w->actor_count - 1);
     }
-    BITMAP *picture = static_cast<BITMAP *>(game_data[OBJ_OPPONENT].dat);
+    BITMAP *picture = w->pictures[OBJ_OPPONENT];
     for (int i = w->effect_count; i < w->effect_capacity; i++) {
         // Two statements: the order of the draws is fixed, as the arguments' would not be.
         const int x = (int)p.x - 150 + battle_rng_next(&w->rng) % 300;
         const int y = (int)p.y - 150 + battle_rng_next(&w->rng) % 300;
-        spawn_effect(&w->effects[i], picture, x, y, &w->rng);
+        spawn_effect(&w->effects[i], picture, x, y, &w->rng, w->tick_rate);
     }
     w->effect_count = w->effect_capacity;
 }

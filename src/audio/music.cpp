@@ -53,8 +53,8 @@ float music_level()
 
 void say(const char *why)
 {
-    std::fprintf(stderr, "%s: not used, %s; the game runs without music\n", printable_name(module_name).c_str(),
-                 why);
+    std::fprintf(stderr, "%s: not used, %s; the game runs without music\n",
+                 printable_name(module_name).c_str(), why);
 }
 
 // Stops the stream and, without waiting, the render thread.

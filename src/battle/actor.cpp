@@ -11,7 +11,6 @@
 #include "core/angles.h"
 #include "core/data_objects.h"
 #include "core/input_set.h"
-#include "core/settings.h"
 #include "world/camera.h"
 #include "world/spatial_index.h"
 #include "world/world.h"
@@ -62,7 +61,7 @@ void fire(actor *a, world *w)
             w->figures.shots_fired++;
     }
     sound_from(a, w, OBJ_SND_FIRE + a->weapon, FIRE_PITCH);
-    a->fire_cooldown = weapon_cooldown_ticks(a->weapon, settings.logic_framerate);
+    a->fire_cooldown = weapon_cooldown_ticks(a->weapon, w->tick_rate);
     if (a->ammo[a->weapon] <= 0)
         a->weapon = best_weapon(a);
 }

@@ -10,6 +10,7 @@
 #include "battle/opponent_pilot.h"
 #include "battle/world_setup.h"
 #include "core/data_objects.h"
+#include "core/settings.h"
 #include "world/world.h"
 
 namespace {
@@ -45,7 +46,8 @@ int battle_start(battle *b, unsigned seed, int pilot, battle_script script, void
     b->script_context = script_context;
     opponent_pilot_start(&b->own_pilot, seed);
 
-    b->w = battle_world_create(seed, opponents, nullptr, nullptr);
+    b->w = battle_world_create(seed, opponents, {settings.logic_framerate, game_data}, nullptr,
+                               nullptr);
     return b->w ? 1 : 0;
 }
 

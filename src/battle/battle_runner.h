@@ -42,9 +42,9 @@ struct battle {
     opponent_pilot own_pilot;
 };
 
-// The world New Game would build from `seed` and `opponents` (no sound, no music, no progress bar).
-// Any world before is released. game_data must be loaded (pictures for bursts and drawing). Returns
-// 0 when the world could not be built.
+// The world New Game would build from `seed` and `opponents` (no sound, no music, no progress
+// bar), at the settings' tick rate with copies of game_data's pictures, which must be loaded.
+// The battle in play is not touched. Returns 0 when the world could not be built.
 int battle_start(battle *b, unsigned seed, int pilot, battle_script script = nullptr,
                  void *script_context = nullptr, int opponents = DEFAULT_OPPONENTS);
 // One tick: the player's inputs (none once the game is over), then the rules' tick. The

@@ -1,6 +1,8 @@
 // One tick of the battle's rules: the player's held inputs in, the world and the tick's
-// events out. Reads no clock, device or global of the live program; draws only from the
-// world's own random stream.
+// events out. Reads no clock, device, setting or loaded file and no global of the live program
+// (only the angle tables, filled once at start-up): the tick rate and the pictures it needs
+// were fixed in the world when it was built. Keeps nothing between calls outside the world;
+// draws only from the world's own random stream.
 #pragma once
 
 struct world;

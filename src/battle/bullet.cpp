@@ -9,7 +9,6 @@
 #include "core/angles.h"
 #include "core/battle_rng.h"
 #include "core/data_objects.h"
-#include "core/settings.h"
 #include "world/camera.h"
 #include "world/spatial_index.h"
 #include "world/world.h"
@@ -100,7 +99,7 @@ void spawn_bullet(bullet *b, int kind, world *w, int owner)
     b->y = shooter.y - MUZZLE * cos_table[a];
     b->speed = info.speed;
     b->speed_factor = info.speed_factor;
-    b->life = weapon_life(kind, settings.logic_framerate);
+    b->life = weapon_life(kind, w->tick_rate);
     b->damage = info.damage;
     b->blast_radius = info.blast_radius;
     if (info.spreads)

@@ -5,8 +5,6 @@
 
 #include "core/angles.h"
 #include "core/battle_rng.h"
-#include "core/data_objects.h"
-#include "core/settings.h"
 #include "world/world.h"
 
 namespace {
@@ -16,7 +14,7 @@ constexpr int BRIGHTEST = 5;
 
 }  // namespace
 
-int spawn_effect(effect *e, BITMAP *picture, int x0, int y0, battle_rng *rng)
+int spawn_effect(effect *e, BITMAP *picture, int x0, int y0, battle_rng *rng, int life)
 {
     e->particles = nullptr;
     e->count = 0;
@@ -40,7 +38,7 @@ int spawn_effect(effect *e, BITMAP *picture, int x0, int y0, battle_rng *rng)
             p->speed_factor = SPEED_FACTOR;
             const int colour = getpixel(picture, c, r) + 1;
             p->colour = colour > BRIGHTEST ? BRIGHTEST : colour;
-            p->life = settings.logic_framerate;
+            p->life = life;
         }
     }
     return 1;
@@ -74,8 +72,8 @@ int add_effect(world *w, int object, int x0, int y0)
 {
     if (w->effect_count >= w->effect_capacity)
         return 0;
-    BITMAP *picture = static_cast<BITMAP *>(game_data[object].dat);
-    if (!spawn_effect(&w->effects[w->effect_count], picture, x0, y0, &w->rng))
+    BITMAP *picture = w->pictures[object];
+    if (!spawn_effect(&w->effects[w->effect_count], picture, x0, y0, &w->rng, w->tick_rate))
         return 0;
     w->effect_count++;
     return 1;

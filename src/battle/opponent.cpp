@@ -10,7 +10,6 @@
 #include "core/battle_rng.h"
 #include "core/input_set.h"
 #include "core/line_walk.h"
-#include "core/settings.h"
 #include "world/camera.h"
 #include "world/weapons.h"
 #include "world/world.h"
@@ -127,7 +126,7 @@ void choose_goal(actor *a, world *w)
 
 void decide_opponent(actor *a, world *w, const actor *target, battle_rng *rng, input_set *out)
 {
-    const int rate = settings.logic_framerate;
+    const int rate = w->tick_rate;
     const bool target_alive = target->health > 0;
     int keep_away = 0;
 

@@ -5,7 +5,6 @@
 #include "world/weapons.h"
 #include "core/battle_rng.h"
 #include "core/data_objects.h"
-#include "core/settings.h"
 #include "world/camera.h"
 #include "world/free_spot.h"
 #include "world/spatial_index.h"
@@ -120,7 +119,7 @@ int pickup_delay(world *w)
     if (a < MIN_AWAY_MS)
         a = MIN_AWAY_MS;
     const int r = battle_rng_next(&w->rng) % RAND_SPAN % (8 * a);
-    return settings.logic_framerate * (a + r) / 1000;
+    return w->tick_rate * (a + r) / 1000;
 }
 
 void hide_pickup(pickup *p, world *w)

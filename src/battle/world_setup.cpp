@@ -13,8 +13,10 @@
 #include "core/data_objects.h"
 #include "world/camera.h"
 #include "world/free_spot.h"
+#include "world/noise.h"
 #include "world/terrain.h"
 #include "world/weapons.h"
+#include "world/world_pictures.h"
 #include "world/world.h"
 
 namespace {
@@ -26,13 +28,13 @@ constexpr int OPPONENT_SPACING2 = 48 * 48;
 constexpr int SLOTS_PER_ACTOR = 20;  // bullets and effects
 constexpr int START_HEALTH = 50;
 constexpr int START_AMMO = 50;
-constexpr int MARGIN = 4;
 
 // A position an actor may stand on: floor, and inside the margin the random tries keep.
 bool is_standing_spot(const world *w, float x, float y)
 {
     int ix = static_cast<int>(x), iy = static_cast<int>(y);
-    if (!(x >= MARGIN && y >= MARGIN) || ix >= w->map->w - MARGIN || iy >= w->map->h - MARGIN)
+    const int margin = FREE_SPOT_MARGIN;
+    if (!(x >= margin && y >= margin) || ix >= w->map->w - margin || iy >= w->map->h - margin)
         return false;
     return w->map->line[iy][ix] == w->floor_value;
 }
@@ -129,12 +131,17 @@ int populate_world(world *w, int opponents)
     return 1;
 }
 
-world *battle_world_create(unsigned seed, int opponents, terrain_progress_fn progress,
-                           void *context)
+world *battle_world_create(unsigned seed, int opponents, const battle_setup &setup,
+                           terrain_progress_fn progress, void *context)
 {
     world *w = static_cast<world *>(calloc(1, sizeof(world)));
     if (!w)
         return nullptr;
+    w->tick_rate = setup.tick_rate;
+    if (!world_copy_pictures(w, setup.data)) {
+        battle_world_destroy(w);
+        return nullptr;
+    }
     w->seed = seed;
     battle_rng_seed(&w->rng, seed);
     generate_terrain(w, progress, context);
@@ -160,5 +167,7 @@ void battle_world_destroy(world *w)
     free(w->bullets);
     free(w->effects);
     free(w->camera);
+    world_free_pictures(w);
+    noise_free(w->noise);
     free(w);
 }

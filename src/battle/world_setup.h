@@ -16,10 +16,18 @@ int populate_world(world *w, int opponents = DEFAULT_OPPONENTS);
 void actor_init(actor *a, world *w, int sprite_base);
 void player_init(actor *a, world *w);
 void opponent_init(actor *a, world *w);
-// The world of a battle from its seed: the stream seeded, terrain (reporting to `progress`
-// when not null), the player and `opponents` opponents, pickups, bullets, effects and camera.
-// Null without memory.
-world *battle_world_create(unsigned seed, int opponents, terrain_progress_fn progress,
-                           void *context);
-// Releases the world and everything it owns; null is ignored.
+// What a battle takes from the program when it is built, fixed in its world for its life.
+struct battle_setup {
+    int tick_rate;         // ticks per second: the settings' for a new battle, a replay's own
+    const DATAFILE *data;  // game.dat or stand-in data: the pictures the rules read are copied
+};
+
+// The world of a battle from its seed: the set-up fixed in it, the stream seeded, terrain
+// (reporting to `progress` when not null), the player and `opponents` opponents, pickups,
+// bullets, effects and camera. Null without memory or when a picture the rules read is
+// missing from the data.
+world *battle_world_create(unsigned seed, int opponents, const battle_setup &setup,
+                           terrain_progress_fn progress, void *context);
+// Releases the world and everything it owns (its terrain noise and pictures too); null is
+// ignored.
 void battle_world_destroy(world *w);

@@ -54,9 +54,11 @@ bool staged_file_parts(const std::string &name, std::string &target, long &pid)
     const std::string rest = name.substr(mark + 5);
     const size_t dash = rest.find('-');
     const auto digits = [](const std::string &s) {
-        return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string::npos;
+        return !s.empty() && s.size() <= 9 &&
+               s.find_first_not_of("0123456789") == std::string::npos;
     };
-    if (dash == std::string::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)))
+    if (dash == std::string::npos || !digits(rest.substr(0, dash)) ||
+        !digits(rest.substr(dash + 1)))
         return false;
     target = name.substr(0, mark);
     pid = std::stol(rest.substr(0, dash));

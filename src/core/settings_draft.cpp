@@ -35,8 +35,7 @@ namespace {
 void report_not_saved(const char *config_path, int error)
 {
     std::fprintf(stderr, "Error: the settings could not be saved to %s: %s\n",
-                 printable_name(config_path).c_str(),
-                 std::strerror(error));
+                 printable_name(config_path).c_str(), std::strerror(error));
 }
 
 bool read_all(int fd, std::string &text)

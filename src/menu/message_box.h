@@ -17,6 +17,10 @@ inline bool is_screenshot_key(int key)
 // that stands on its own line.
 std::vector<std::string> wrap_text(FONT *f, const std::string &text, int width);
 
-// The message, wrapped to fit the target, over a hint line ("press a key"), in a box drawn
-// over whatever the target holds.
-void draw_message_box(BITMAP *target, const std::string &message, const char *hint);
+// What every box says under its message: any key answers it.
+constexpr const char *MESSAGE_BOX_HINT = "press a key";
+
+// The message, wrapped to fit the target, over a hint line, in a box drawn over whatever the
+// target holds.
+void draw_message_box(BITMAP *target, const std::string &message,
+                      const char *hint = MESSAGE_BOX_HINT);

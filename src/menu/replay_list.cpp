@@ -33,7 +33,6 @@ constexpr int LIST_BOTTOM = 24;  // room below the rows for the status and the k
 constexpr int LIST_ROW_GAP = 2;
 constexpr const char *TITLE = "REPLAYS";
 constexpr const char *KEYS = "Enter play   K keep   S sort   Esc back";
-constexpr const char *BOX_HINT = "press a key";
 
 std::vector<replay_entry> entries;
 int selected = 0;
@@ -270,7 +269,7 @@ void list_draw(BITMAP *target)
         draw_text(target, small_font, target->w / 2, status_y, 3, ALIGN_CENTRE, "Esc back");
 
     if (!box_message.empty())
-        draw_message_box(target, box_message, BOX_HINT);
+        draw_message_box(target, box_message);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The Replays screen: the player's recorded battles, newest first (date, seed, result and
-// place, time survived, the game speed of a slowed battle, kills; T for a battle the player took over),
-// files that cannot be used with their reason. Up and Down choose, Enter plays, K marks the
+// place, time survived, the game speed of a slowed battle, kills; T for a battle the player took
+// over), files that cannot be used with their reason. Up and Down choose, Enter plays, K marks the
 // chosen battle to keep, S sorts by time survived, by kills and newest first again (the order
 // lasts while the program runs; the best battle is chosen), Escape returns to the main menu.
 #pragma once

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "core/file_replace.h"
+#include "core/paths.h"
 #include "core/printable_name.h"
 
 namespace {
@@ -157,9 +158,8 @@ void finish_staged_file(const std::string &dir, const std::string &staged_name,
     if (lstat(target.c_str(), &st) != 0) {
         if (place_staged_file(staged, target) == 0)
             return;
-    } else if (S_ISREG(st.st_mode) &&
-               ((!has_header && st.st_size == 0) ||
-                (this_battle && there.tick_count <= r.header.tick_count))) {
+    } else if (S_ISREG(st.st_mode) && ((!has_header && st.st_size == 0) ||
+                                       (this_battle && there.tick_count <= r.header.tick_count))) {
         // Left empty by an older game, or an earlier save of the same battle.
         if (rename(staged.c_str(), target.c_str()) == 0)
             return;
@@ -179,6 +179,8 @@ void finish_staged_file(const std::string &dir, const std::string &staged_name,
 
 std::string replay_directory(const char *settings_path)
 {
+    if (replays_path[0])  // an installed game keeps them apart from its settings
+        return replays_path;
     const std::string path(settings_path);
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos)

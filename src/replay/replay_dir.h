@@ -17,7 +17,8 @@ constexpr const char *PAUSED_REPLAY_NAME = "paused.kreplay";
 constexpr const char *REPLAY_EXTENSION = ".kreplay";
 constexpr const char *KEEP_PREFIX = "keep-";
 
-// The replays directory for the settings file at `settings_path`.
+// The replays directory for the settings file at `settings_path`: beside it, unless the game
+// is installed and `replays_path` names the player's own.
 std::string replay_directory(const char *settings_path);
 
 struct replay_entry {

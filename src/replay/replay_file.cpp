@@ -23,8 +23,8 @@ constexpr size_t AT_VERSION = 8, AT_HEADER_SIZE = 10, AT_RULES = 12, AT_BUILD_ID
                  AT_DATA_HASH = 80, AT_SEED = 88, AT_FRAMERATE = 92, AT_TICKS = 96,
                  AT_END_TICK = 100, AT_PILOT = 104, AT_RESULT = 105, AT_RESERVED = 106,
                  AT_KILLS = 108, AT_RECORDED_AT = 112, AT_FINAL_CHECKSUM = 120, AT_GAME_SPEED = 128,
-                 AT_TAKEN_OVER = 132,  // formats 2 and 3; format 1's header CRC lies there
-                 AT_OPPONENTS = 136, AT_OUTLASTED = 140;  // format 3 only
+                 AT_TAKEN_OVER = 132,        // formats 2 and 3; format 1's header CRC lies there
+    AT_OPPONENTS = 136, AT_OUTLASTED = 140;  // format 3 only
 // Each format's header ends with the CRC of the bytes before it.
 constexpr size_t HEADER_CRC_SIZE = 4;
 static_assert(AT_TAKEN_OVER + 4 + HEADER_CRC_SIZE == REPLAY_TAKEN_OVER_HEADER_SIZE,
@@ -412,8 +412,7 @@ replay_status read_replay_header_file(const char *path, replay_header &header, s
     message.clear();
     std::string head;
     long long size = 0;
-    const file_state state =
-        read_regular_file_head(path, REPLAY_MAX_HEADER_SIZE, head, size);
+    const file_state state = read_regular_file_head(path, REPLAY_MAX_HEADER_SIZE, head, size);
     if (state != file_state::readable)
         return unusable(path, state, message);
     replay_header read;

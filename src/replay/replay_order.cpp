@@ -5,8 +5,6 @@
 
 namespace {
 
-const char *const REPLAY_ORDER_NAMES[REPLAY_ORDER_COUNT] = {"newest", "time", "kills"};
-
 bool playable_entry(const replay_entry &e)
 {
     return e.status == replay_status::ok;
@@ -28,12 +26,6 @@ int compare_order_keys(const replay_header &a, const replay_header &b, replay_or
 replay_order next_replay_order(replay_order o)
 {
     return static_cast<replay_order>((static_cast<int>(o) + 1) % REPLAY_ORDER_COUNT);
-}
-
-const char *replay_order_name(replay_order o)
-{
-    const int i = static_cast<int>(o);
-    return i >= 0 && i < REPLAY_ORDER_COUNT ? REPLAY_ORDER_NAMES[i] : "?";
 }
 
 int64_t replay_survived_ticks(const replay_header &h)

@@ -1,5 +1,5 @@
 // The orders the Replays list can show: newest first (as listed), longest survived first,
-// most kills first. The player's choice lasts while the program runs.
+// most kills first.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,6 @@ constexpr int REPLAY_ORDER_COUNT = 3;
 
 // The next order of the cycle newest, survived, kills, newest.
 replay_order next_replay_order(replay_order o);
-// Its name as the list shows it: "newest", "time", "kills".
-const char *replay_order_name(replay_order o);
 
 // The ticks the player lived through: up to the tick the battle ended in, else every tick
 // recorded (a battle left running).

@@ -13,7 +13,7 @@
 #include "battle/effect.h"
 #include "battle/opponent_pilot.h"
 #include "battle/world_setup.h"
-#include "core/settings.h"
+#include "core/data_objects.h"
 #include "replay/replay_identity.h"
 #include "world/world.h"
 
@@ -40,25 +40,7 @@ struct replay_keyframe {
     battle_figures figures;
     battle_rng rng;
     opponent_pilot pilot;
-    input_set input;
 };
-
-namespace {
-
-// The rules read the tick rate from the settings: the replay's rate while it runs.
-class rate_of {
-public:
-    explicit rate_of(uint32_t rate) : saved_(settings.logic_framerate)
-    {
-        settings.logic_framerate = static_cast<int>(rate);
-    }
-    ~rate_of() { settings.logic_framerate = saved_; }
-
-private:
-    int saved_;
-};
-
-}  // namespace
 
 struct replay_player {
     replay rec;
@@ -68,7 +50,6 @@ struct replay_player {
     std::string disagreement;  // what of the header the play contradicted, at desync_tick
     int keyframe_every = 0;
     opponent_pilot pilot{};
-    input_set input{};
     std::vector<replay_keyframe>
         keyframes;  // in tick order, from tick 0 up to the furthest reached
 };
@@ -101,7 +82,6 @@ void take_keyframe(replay_player *p)
     k.figures = w->figures;
     k.rng = w->rng;
     k.pilot = p->pilot;
-    k.input = p->input;
     p->keyframes.push_back(std::move(k));
 }
 
@@ -143,7 +123,6 @@ bool restore_keyframe(replay_player *p, const replay_keyframe &k)
     w->rng = k.rng;
     battle_events_clear(&w->events);
     p->pilot = k.pilot;
-    p->input = k.input;
     p->tick = k.tick;
     return whole;
 }
@@ -181,7 +160,7 @@ std::string claim_disagreement(const replay_header &h, const world *w, int ran, 
     return "";
 }
 
-// One tick at the replay's rate, without taking the rate itself.
+// One recorded tick: replay_player_step, and each step of a seek.
 int step_once(replay_player *p)
 {
     if (p->desync_tick >= 0 && p->tick >= p->desync_tick)
@@ -196,7 +175,6 @@ int step_once(replay_player *p)
         opponent_pilot_decide(&p->pilot, w, &in);
     const bool was_running = w->game_over == GAME_RUNNING;
     battle_tick(w, &in);
-    p->input = in;
     p->tick++;
 
     if (p->tick % REPLAY_TICKS_PER_BLOCK == 0 || p->tick == replay_player_length(p)) {
@@ -240,8 +218,10 @@ replay_player *replay_player_create(const replay &r, terrain_progress_fn progres
     }
     p->rec = r;
     p->keyframe_every = KEYFRAME_SECONDS * static_cast<int>(r.header.logic_framerate);
-    rate_of rate(r.header.logic_framerate);
-    p->w = battle_world_create(r.header.seed, static_cast<int>(r.header.opponents), progress, ctx);
+    // The battle runs at the replay's own rate, with the pictures of the game.dat in use.
+    p->w =
+        battle_world_create(r.header.seed, static_cast<int>(r.header.opponents),
+                            {static_cast<int>(r.header.logic_framerate), game_data}, progress, ctx);
     if (!p->w) {
         delete p;
         if (why)
@@ -283,7 +263,6 @@ int replay_player_length(const replay_player *p)
 
 int replay_player_step(replay_player *p)
 {
-    rate_of rate(p->rec.header.logic_framerate);
     return step_once(p);
 }
 
@@ -321,15 +300,9 @@ void replay_player_seek(replay_player *p, int tick)
             restore_keyframe(p, p->keyframes.front());
         }
     }
-    rate_of rate(p->rec.header.logic_framerate);
     while (p->tick < tick && step_once(p) == REPLAY_STEP_OK) {
     }
     battle_events_clear(&p->w->events);
-}
-
-input_set replay_player_input(const replay_player *p)
-{
-    return p->input;
 }
 
 world *replay_player_release_world(replay_player *p)

@@ -8,19 +8,19 @@
 struct replay_verdict {
     bool created = false;  // false: the battle could not be built (`why` says why)
     std::string why;
-    int ticks = 0;         // ticks played
-    int desync_tick = -1;  // ticks run when a checkpoint, the final checksum or a claim of the
-                           // header differed
+    int ticks = 0;             // ticks played
+    int desync_tick = -1;      // ticks run when a checkpoint, the final checksum or a claim of the
+                               // header differed
     std::string disagreement;  // the header's claim the play contradicted, with both values
-    int end_tick = -1;     // the tick the game ended in, as played; -1 still running
-    int result = 0;        // a game_result, as played
-    int kills = 0;         // the player's kills, as played
+    int end_tick = -1;         // the tick the game ended in, as played; -1 still running
+    int result = 0;            // a game_result, as played
+    int kills = 0;             // the player's kills, as played
 };
 
-// Plays every tick of `r` (game_data must be loaded) and compares each checkpoint and the
-// final checksum.
+// Plays every tick of `r` in a world built at the replay's rate with game_data's pictures
+// (which must be loaded), and compares each checkpoint, the final checksum and the header's
+// claims (end tick, take-over tick, result, kills) with the play.
 replay_verdict verify_replay(const replay &r);
 
-// "lost at 1:23, 5 kills" style facts of a played replay, and the time of a tick count:
 // M:SS of the ticks elapsed at `logic_framerate` (seconds truncated).
 std::string battle_time(int ticks, int logic_framerate);

@@ -38,7 +38,7 @@ void begin_battle_recording(const world *w, int64_t started_at)
 {
     session_recording &rec = session_record().recording;
     replay_recorder_begin(&rec.recorder, w, replay_pilot::player,
-                          static_cast<uint32_t>(settings.logic_framerate), game_data_file_hash());
+                          static_cast<uint32_t>(w->tick_rate), game_data_file_hash());
     rec.recorded = w;
     rec.recorded_at = started_at;
     rec.copy_name.clear();

@@ -34,13 +34,13 @@ bool battle_in_play_running()
     return session.running;
 }
 
-bool start_new_battle(unsigned seed, int opponents, terrain_progress_fn progress, void *ctx,
-                      int64_t now)
+bool start_new_battle(unsigned seed, int opponents, const battle_setup &setup,
+                      terrain_progress_fn progress, void *ctx, int64_t now)
 {
     release_battle();
     session.watching_end = false;
     session.screen_state = STATE_NEW_GAME;
-    session.w = battle_world_create(seed, opponents, progress, ctx);
+    session.w = battle_world_create(seed, opponents, setup, progress, ctx);
     if (!session.w)
         return false;
     begin_battle_recording(session.w, now);

@@ -11,6 +11,7 @@
 #include "replay/replay_recorder.h"
 #include "world/terrain.h"
 
+struct battle_setup;
 struct world;
 
 // The recording of the battle in play (battle_recording.h keeps it).
@@ -37,11 +38,12 @@ const world *battle_in_play();
 // True while the battle in play goes on; false on its end box and without one.
 bool battle_in_play_running();
 
-// New Game: releases the battle in play and builds one from `seed` with `opponents`
-// (terrain progress through `progress`, which may be null), running, recorded from its first
-// tick (`now` in unix seconds names its copy). False without memory: there is then no battle.
-bool start_new_battle(unsigned seed, int opponents, terrain_progress_fn progress, void *ctx,
-                      int64_t now);
+// New Game: releases the battle in play and builds one from `seed` with `opponents` and
+// `setup` (terrain progress through `progress`, which may be null), running, recorded from its
+// first tick (`now` in unix seconds names its copy). False when it cannot be built (no memory,
+// a picture missing from the data): there is then no battle.
+bool start_new_battle(unsigned seed, int opponents, const battle_setup &setup,
+                      terrain_progress_fn progress, void *ctx, int64_t now);
 // The battle screen is left for the watch of the ended battle in play.
 void leave_battle_for_watch();
 // Back from the watch of its end: the battle in play as it was left, on its end box. A kept

@@ -55,14 +55,6 @@ int tune_of(int battle_tune)
     return battle_tune == BATTLE_TUNE_VICTORY ? TUNE_VICTORY : TUNE_DEFEAT;
 }
 
-// A battle's tune as it stands: back from watching how it ended, its own end tune goes on.
-int tune_of_battle(const world *w)
-{
-    if (!w || w->game_over == GAME_RUNNING)
-        return TUNE_BATTLE;
-    return w->game_over == GAME_WON ? TUNE_VICTORY : TUNE_DEFEAT;
-}
-
 }  // namespace
 
 int controls_card_ticks_left()
@@ -88,11 +80,18 @@ void start_game_ambience()
         sample_player(s, 255, 128, 1000, 1);
 }
 
-void play_battle_events(const world *w)
+int battle_tune(const world *w)
+{
+    if (!w || w->game_over == GAME_RUNNING)
+        return TUNE_BATTLE;
+    return w->game_over == GAME_WON ? TUNE_VICTORY : TUNE_DEFEAT;
+}
+
+void play_battle_events(const world *w, bool sounds)
 {
     for (int i = 0; i < w->events.count; i++) {
         const battle_event &e = w->events.list[i];
-        if (e.kind == BATTLE_EVENT_SOUND)
+        if (e.kind == BATTLE_EVENT_SOUND && sounds)
             play_sound(e.id, e.volume, e.pan, e.frequency, 0);
         else if (e.kind == BATTLE_EVENT_TUNE)
             music_play(tune_of(e.id));
@@ -115,7 +114,8 @@ void new_game_init()
         opponents = DEFAULT_OPPONENTS;
 
     // Out of memory: no world, no game running; the logic returns to the main menu.
-    if (!start_new_battle(seed, opponents, draw_terrain_progress, nullptr, std::time(nullptr)))
+    if (!start_new_battle(seed, opponents, {settings.logic_framerate, game_data},
+                          draw_terrain_progress, nullptr, std::time(nullptr)))
         return;
 
     start_game_ambience();
@@ -135,7 +135,8 @@ void continue_game_init()
     else
         continue_from_menu(draw_terrain_progress, nullptr);
     start_game_ambience();
-    music_play(tune_of_battle(battle_in_play()));
+    // Back from watching how it ended, a battle's own end tune goes on.
+    music_play(battle_tune(battle_in_play()));
 }
 
 void game_deinit()

@@ -19,8 +19,11 @@ void start_game_ambience();
 void give_next_battle_seed(unsigned seed);
 // The opponents of the next New Game (one of opponent_counts), instead of settings.opponents.
 void give_next_battle_opponents(int opponents);
-// Plays the sounds and tune changes of the world's last tick, in order.
-void play_battle_events(const world *w);
+// Plays the sounds (unless `sounds` is false) and tune changes of the world's last tick, in
+// order; the battle screen and a watched replay alike.
+void play_battle_events(const world *w, bool sounds = true);
+// The tune of a battle as it stands (the battle tune with no world): running, won or lost.
+int battle_tune(const world *w);
 // Ticks the controls card has yet to show over the battle: from a New Game until 6 seconds of
 // battle have passed or the player first holds an input; 0 in a continued battle.
 int controls_card_ticks_left();

@@ -18,9 +18,9 @@ void draw_battle_screen(BITMAP *target)
     if (!w)
         return;
     if (settings.hit_marks)
-        draw_hit_marks(target, w, settings.logic_framerate);
+        draw_hit_marks(target, w, w->tick_rate);
     if (settings.end_figures)
-        draw_end_figures(target, w, settings.logic_framerate);
+        draw_end_figures(target, w, w->tick_rate);
     if (settings.controls_card && controls_card_ticks_left() > 0)
         draw_controls_card(target, selected_controller());
 }

@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include <cstdio>
+#include <string>
 
 #include <unistd.h>
 
@@ -32,15 +33,34 @@ int main(int argc, char **argv)
                              "and only one of them may be given\n");
         return 2;
     }
+    if (parsed == COMMAND_LINE_UNKNOWN) {
+        std::fprintf(stderr, "kestrawn: unknown option '%s'\n", args.unknown);
+        print_usage(stderr);
+        return 2;
+    }
+    if (args.action == ACTION_HELP) {
+        print_usage(stdout);
+        return 0;
+    }
+    if (args.action == ACTION_VERSION) {
+        print_version(stdout);
+        return 0;
+    }
     if (args.action == ACTION_VERIFY || args.action == ACTION_INFO)
         return run_headless_replay_command(args.action, args.replay_path);
     if (args.has_seed)
         give_next_battle_seed(args.seed);
     if (args.opponents)
         give_next_battle_opponents(args.opponents);
+    // An installed game may start in another directory: a replay named relative to the one
+    // it was started in is found from there.
+    std::string replay_file = args.replay_path ? args.replay_path : "";
+    const std::string started_in = place_player_files();
+    if (!started_in.empty() && !replay_file.empty() && replay_file[0] != '/')
+        replay_file = started_in + "/" + replay_file;
     int first_state = STATE_TITLE;
     if (args.action == ACTION_PLAY) {
-        play_replay_at_start(args.replay_path);
+        play_replay_at_start(replay_file.c_str());
         first_state = STATE_REPLAY;
     }
     if (startup(first_state) != 0)

@@ -128,8 +128,8 @@ int run_headless_replay_command(int action, const char *path)
         std::fprintf(stderr, "kestrawn: the library could not start\n");
         return 2;
     }
-    get_executable_name(data_path, PATH_SIZE);
-    replace_filename(data_path, data_path, "game.dat", PATH_SIZE);
+    // game.dat beside the program or in the installed data directory, wherever it is started.
+    use_file_places(find_file_places());
     // The library's loader crashes on a damaged file: only a sound one is given to it.
     const bool usable = data_file_is_sound(data_path);
     if (usable && !hash_data_file(data_path, data_in_use_hash))

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "audio/music.h"
-#include "audio/sound.h"
 #include "core/battle_clock.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -31,8 +30,6 @@
 
 namespace {
 
-constexpr const char *BOX_HINT = "press a key";
-
 // The file the command line gave to play first, and whether the screen has yet to play it.
 replay_choice at_start;
 bool at_start_waiting = false;
@@ -50,33 +47,16 @@ struct screen {
 };
 screen now;
 
-int tune_of(int battle_tune)
-{
-    return battle_tune == BATTLE_TUNE_VICTORY ? TUNE_VICTORY : TUNE_DEFEAT;
-}
-
 // The tune a battle in this state plays: after a seek the tune changes passed over are lost.
 void follow_music(const world *w)
 {
-    if (w->game_over == GAME_WON)
-        music_play(TUNE_VICTORY);
-    else if (w->game_over == GAME_LOST)
-        music_play(TUNE_DEFEAT);
-    else
-        music_play(TUNE_BATTLE);
+    music_play(battle_tune(w));
 }
 
 // After each recording tick: its sounds while audible, its tune changes always.
 void play_events(const world *w, void *)
 {
-    const bool audible = replay_playback_audible(&now.playback);
-    for (int i = 0; i < w->events.count; i++) {
-        const battle_event &e = w->events.list[i];
-        if (e.kind == BATTLE_EVENT_SOUND && audible)
-            play_sound(e.id, e.volume, e.pan, e.frequency, 0);
-        else if (e.kind == BATTLE_EVENT_TUNE)
-            music_play(tune_of(e.id));
-    }
+    play_battle_events(w, replay_playback_audible(&now.playback));
 }
 
 // The battle's ambience loop plays while the battle is heard running.
@@ -229,7 +209,7 @@ void replay_draw(BITMAP *target)
     if (!now.player) {
         draw_background(target);
         if (!now.choice.attract)
-            draw_message_box(target, now.error, BOX_HINT);
+            draw_message_box(target, now.error);
         return;
     }
     draw_world(target, replay_player_world(now.player));

@@ -3,6 +3,8 @@
 
 #include <allegro.h>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -37,7 +39,6 @@
 namespace {
 
 const char *const WINDOW_TITLE = "Kestrawn - Velmorth's Tallybrook 2005 Game";
-const char *const MUSIC_FILE = "music.it";
 
 void install_sound_with_voices()
 {
@@ -85,6 +86,27 @@ void note_settings_at_start()
 
 }  // namespace
 
+std::string place_player_files()
+{
+    const file_places places = find_file_places();
+    use_file_places(places);
+    if (!places.installed)
+        return {};
+    take_over_earlier_install(places, stderr);
+    for (const std::string &dir : {places.config_dir, places.player_dir})
+        if (const int error = make_directories(dir))
+            std::fprintf(stderr, "kestrawn: could not make %s: %s\n", dir.c_str(),
+                         std::strerror(error));
+    if (access(".", W_OK) == 0)
+        return {};
+    char started_in[PATH_SIZE];
+    if (!getcwd(started_in, sizeof started_in) || chdir(places.player_dir.c_str()) != 0)
+        return {};
+    std::fprintf(stderr, "kestrawn: screenshots go to %s (the current directory is not writable)\n",
+                 places.player_dir.c_str());
+    return started_in;
+}
+
 int startup(int first_state_id)
 {
     ignore_broken_pipes();
@@ -92,10 +114,8 @@ int startup(int first_state_id)
     if (allegro_init() != 0)
         return ERROR_LIBRARY;
 
-    get_executable_name(config_path, PATH_SIZE);
-    replace_filename(config_path, config_path, "allegro.cfg", PATH_SIZE);
-    get_executable_name(data_path, PATH_SIZE);
-    replace_filename(data_path, data_path, "game.dat", PATH_SIZE);
+    if (!data_path[0])
+        place_player_files();
 
     load_settings(config_path);
     // What a program that ended in the middle of a resume or a save left in the replays.
@@ -145,7 +165,7 @@ int startup(int first_state_id)
     controllers[1] = create_gamepad_controller(config_path);
     note_settings_at_start();
     ticker_init();
-    music_load(MUSIC_FILE);
+    music_load(music_path);
     return ERROR_NONE;
 }
 

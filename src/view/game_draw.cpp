@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "core/data_objects.h"
-#include "core/settings.h"
 #include "display/graphics.h"
 #include "display/stars.h"
 #include "view/draw_hud.h"
@@ -85,8 +84,8 @@ void draw_bullet(const bullet *b, BITMAP *target, const world *w)
     const actor &owner = w->actors[b->owner];
     float ox = owner.x, oy = owner.y;
     world_to_screen(w->camera, w, ox, oy);
-    do_line(target, (int)ox, (int)oy, (int)sx, (int)sy,
-            beam_colour(b->life, settings.logic_framerate), beam_pixel);
+    do_line(target, (int)ox, (int)oy, (int)sx, (int)sy, beam_colour(b->life, w->tick_rate),
+            beam_pixel);
 }
 
 void draw_pickup(const pickup *p, BITMAP *target, const world *w)

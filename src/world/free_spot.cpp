@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int MARGIN = 4;  // spots keep this many pixels from the map's border
+constexpr int MARGIN = FREE_SPOT_MARGIN;
 constexpr int ATTEMPTS = 1000;
 
 bool far_from_living(const world *w, float x, float y, int min_dist2)

@@ -4,6 +4,9 @@
 
 struct world;
 
+// Every spot keeps this many pixels from the map's border.
+constexpr int FREE_SPOT_MARGIN = 4;
+
 // A random floor pixel at least sqrt(min_dist2) from every living actor; outputs unchanged
 // after 1000 failed attempts. Returns 1 when a spot was found.
 int find_free_spot(world *w, float *out_x, float *out_y, int min_dist2);

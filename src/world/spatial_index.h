@@ -25,11 +25,11 @@ struct cell_grid {
     uint64_t used[INDEX_MAX_CELLS * INDEX_MAX_CELLS / 64];
     int16_t head[INDEX_MAX_CELLS * INDEX_MAX_CELLS];  // first entry of a used cell, -1 at the end
     int16_t next[INDEX_MAX_ENTRIES];                  // following entry in the cell, -1 at the end
-    int16_t cell[INDEX_MAX_ENTRIES];                  // the cell each entry is filed in, -1 for none
+    int16_t cell[INDEX_MAX_ENTRIES];  // the cell each entry is filed in, -1 for none
 };
 
 struct spatial_index {
-    cell_grid actors;   // every slot, living or dead: the searches test health themselves
+    cell_grid actors;  // every slot, living or dead: the searches test health themselves
     // The present slots: a slot that comes back during the tick is filed as it does. The
     // searches test presence themselves.
     cell_grid pickups;
@@ -76,7 +76,8 @@ int grid_lowest(const cell_grid &g, float x, float y, float reach, Test &&test)
     int best = -1;
     for (int r = r0; r <= r1; r++) {
         for (int c = c0; c <= c1; c++) {
-            for (int e = grid_first(g, r * g.cols + c); e >= 0 && (best < 0 || e < best); e = g.next[e]) {
+            for (int e = grid_first(g, r * g.cols + c); e >= 0 && (best < 0 || e < best);
+                 e = g.next[e]) {
                 if (test(e)) {
                     best = e;
                     break;  // the cell's later entries are higher

@@ -209,7 +209,7 @@ void mark_edges(BITMAP *map, const progress_sink &progress)
     progress.end(MAP_SIZE);
 }
 
-void release_terrain(world *w, BITMAP *height, noise_generator *noise)
+void release_terrain(world *w, BITMAP *height)
 {
     if (height)
         destroy_bitmap(height);
@@ -219,37 +219,34 @@ void release_terrain(world *w, BITMAP *height, noise_generator *noise)
         destroy_bitmap(w->minimap);
     w->map = nullptr;
     w->minimap = nullptr;
-    noise_free(noise);
+    noise_free(w->noise);
+    w->noise = nullptr;
 }
 
 }  // namespace
 
-void generate_terrain(world *w, terrain_progress_fn report, void *context,
-                      noise_generator *noise_used)
+void generate_terrain(world *w, terrain_progress_fn report, void *context)
 {
     const progress_sink progress{report, context};
     int r1 = battle_rng_next(&w->rng);
     int r2 = battle_rng_next(&w->rng);
     int r3 = battle_rng_next(&w->rng);
     int r4 = battle_rng_next(&w->rng);
-    noise_generator *noise =
-        noise_create(0.05f, static_cast<float>(0.15 + 0.002 * (r4 % 100)),
-                     static_cast<float>(0.65 + 0.002 * (r3 % 100)), 255.0f, 2,
-                     static_cast<float>(r2 % 16384), static_cast<float>(r1 % 16384), 0.0f);
+    noise_free(w->noise);
+    w->noise = noise_create(0.05f, static_cast<float>(0.15 + 0.002 * (r4 % 100)),
+                            static_cast<float>(0.65 + 0.002 * (r3 % 100)), 255.0f, 2,
+                            static_cast<float>(r2 % 16384), static_cast<float>(r1 % 16384), 0.0f);
     // Memory bitmaps of one byte per pixel whatever the screen depth: the passes below
     // address the rows directly.
-    if (noise && noise_used)
-        *noise_used = *noise;
-    BITMAP *height = noise ? create_bitmap_ex(8, HEIGHT_SIZE, HEIGHT_SIZE) : nullptr;
+    BITMAP *height = w->noise ? create_bitmap_ex(8, HEIGHT_SIZE, HEIGHT_SIZE) : nullptr;
     w->map = height ? create_bitmap_ex(8, MAP_SIZE, MAP_SIZE) : nullptr;
     w->minimap = w->map ? create_bitmap_ex(8, MINIMAP_SIZE, MINIMAP_SIZE) : nullptr;
     if (!w->minimap) {
-        release_terrain(w, height, noise);
+        release_terrain(w, height);
         return;
     }
 
-    fill_height_field(height, noise, progress);
-    noise_free(noise);
+    fill_height_field(height, w->noise, progress);
     enlarge_height_field(height, w->map);
     destroy_bitmap(height);
 

@@ -5,6 +5,7 @@
 #include <allegro.h>
 
 #include "core/battle_rng.h"
+#include "core/data_objects.h"
 #include "world/battle_events.h"
 #include "world/battle_figures.h"
 
@@ -80,9 +81,10 @@ struct actor {
 };
 
 struct world {
-    BITMAP *map;      // 2048x2048, values 0 solid, 1 edge, 2 floor
-    BITMAP *minimap;  // 64x64, values 0 and 2
-    actor *actors;    // entry 0 is the player
+    BITMAP *map;             // 2048x2048, values 0 solid, 1 edge, 2 floor
+    BITMAP *minimap;         // 64x64, values 0 and 2
+    noise_generator *noise;  // the generator the terrain was made from; owned
+    actor *actors;           // entry 0 is the player
     pickup *pickups;
     bullet *bullets;  // the first bullet_count are in flight
     float *camera;    // x, y: the world point at the view point
@@ -105,6 +107,11 @@ struct world {
     battle_rng rng;          // every random draw of the battle, seeded with `seed`
     battle_events events;    // what the last tick asked to be heard
     battle_figures figures;  // for the player's eyes: read by no rule, not in the checksum
+    // Fixed when the world is built, so that nothing of the live program reaches a tick:
+    int tick_rate;  // ticks per second the battle runs at (a replay's own rate)
+    // The world's own copies of the pictures the rules read (what a burst is made of), by
+    // data-file object; null for the others. Owned.
+    BITMAP *pictures[DATA_OBJECT_COUNT];
 };
 
 constexpr int MAP_SIZE = 2048;

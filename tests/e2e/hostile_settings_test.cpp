@@ -103,7 +103,8 @@ std::vector<settings_case> cases()
     const std::map<std::string, std::string> refused = {
         {"GFX/bit_depth", "16"},      {"GFX/screen_width", "640"},
         {"GFX/screen_height", "480"}, {"TIMING/logic_framerate", "100"},
-        {"TIMING/game_speed", "100"}, {"CONTROLS/controller_id", "0"}, {"BATTLE/opponents", "64"}};
+        {"TIMING/game_speed", "100"}, {"CONTROLS/controller_id", "0"},
+        {"BATTLE/opponents", "64"}};
     std::string long_lines = "[GFX]\nhue = " + std::string(200000, '9') + "\n" +
                              std::string(1 << 20, 'x') + "\n[" + std::string(100000, 'S') +
                              "]\nvsync = 1\n[TIMING]\nmax_frame_skip = 2\n";

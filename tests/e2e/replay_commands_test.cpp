@@ -115,10 +115,10 @@ TEST_F(ReplayCommands, AHeaderThatLiesIsOutOfSyncNamingTheField)
 {
     replay r;
     std::string message;
-    ASSERT_EQ(read_replay_bytes(slurp(fs::path(KESTRAWN_SOURCE_DIR) /
-                                      "tests/replays/inputs-60.kreplay"),
-                                r, message),
-              replay_status::ok)
+    ASSERT_EQ(
+        read_replay_bytes(slurp(fs::path(KESTRAWN_SOURCE_DIR) / "tests/replays/inputs-60.kreplay"),
+                          r, message),
+        replay_status::ok)
         << message;
     const replay_header h = r.header;
     ASSERT_EQ(h.result, replay_result::lost);
@@ -141,12 +141,13 @@ TEST_F(ReplayCommands, AHeaderThatLiesIsOutOfSyncNamingTheField)
         {"999 kills", [](replay_header &x, int) { x.kills = 999; },
          "out of sync at tick 900: kills: 999 in the header, 0 as played\n"},
         {"a later end", [](replay_header &x, int end) { x.end_tick = end + 50; },
-         "out of sync at tick " + std::to_string(end + 1) + ": end tick: " +
-             std::to_string(end + 50) + " in the header, " + e + " as played\n"},
+         "out of sync at tick " + std::to_string(end + 1) +
+             ": end tick: " + std::to_string(end + 50) + " in the header, " + e + " as played\n"},
         {"an earlier end", [](replay_header &x, int end) { x.end_tick = end - 50; },
-         "out of sync at tick " + std::to_string(end - 49) + ": end tick: " +
-             std::to_string(end - 50) + " in the header, later as played\n"},
-        {"no end", [](replay_header &x, int) {
+         "out of sync at tick " + std::to_string(end - 49) +
+             ": end tick: " + std::to_string(end - 50) + " in the header, later as played\n"},
+        {"no end",
+         [](replay_header &x, int) {
              x.end_tick = REPLAY_NO_END_TICK;
              x.result = replay_result::running;
          },
@@ -185,8 +186,7 @@ TEST_F(ReplayCommands, ANameWithALineBreakStaysOnOneLine)
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
-        EXPECT_NE(o.err.find("odd\\nok: 900 ticks\\x1B[2J.kreplay: "), std::string::npos)
-            << o.err;
+        EXPECT_NE(o.err.find("odd\\nok: 900 ticks\\x1B[2J.kreplay: "), std::string::npos) << o.err;
     }
 }
 

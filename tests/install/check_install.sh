@@ -1,80 +1,100 @@
 #!/bin/sh
-# make install's tree, checked in a scratch DESTDIR: every file where it belongs and
-# nothing else, the desktop entry and the AppStream metainfo pass their validators, the
-# man page renders, the launcher names the install, and uninstall takes it all away.
+# make install's tree, checked in a scratch DESTDIR: under /usr the games layout, under a
+# prefix with a space, a quote and a dollar sign the bin layout; every file where it belongs
+# and nothing else, nothing written into the build tree, the installed program finding its
+# data from another directory, the desktop entry and the AppStream metainfo passing their
+# validators, the man page rendering, and uninstall taking it all away.
 # Usage: check_install.sh CMAKE BUILD_DIR SOURCE_DIR
 set -eu
 cmake=$1 build=$2 source=$3
 scratch=$(mktemp -d /tmp/kestrawn-install-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
-# A prefix with a space, a quote and a dollar sign: every path must be quoted on the way.
-prefix="/opt/kes trawn's \$game"
-root=$scratch/root$prefix
 fail() { echo "FAIL: $*" >&2; exit 1; }
+app=io.github.kestrawn.Kestrawn
 
-DESTDIR=$scratch/root "$cmake" --install "$build" --prefix "$prefix" >"$scratch/install.log" ||
-    { cat "$scratch/install.log"; fail "cmake --install"; }
+check_prefix() {
+    prefix=$1 bindir=$2
+    root=$scratch/root$prefix
+    rm -rf "$scratch/root"
+    before=$(cd "$build" && find . -newer "$build/CMakeCache.txt" -type f | grep -v '^./Testing/' | sort)
+    DESTDIR=$scratch/root "$cmake" --install "$build" --prefix "$prefix" >"$scratch/install.log" ||
+        { cat "$scratch/install.log"; fail "cmake --install"; }
+    after=$(cd "$build" && find . -newer "$build/CMakeCache.txt" -type f | grep -v '^./Testing/' | sort)
+    # install_manifest.txt is CMake's own record of an install.
+    written=$(printf '%s\n' "$after" | grep -vxF "$before" | grep -vx './install_manifest.txt' || true)
+    [ -z "$written" ] || fail "the install wrote into the build tree: $written"
 
-(cd "$scratch/root" && find . -type f | sort) >"$scratch/found"
-sort >"$scratch/expected" <<LIST
-.$prefix/bin/kestrawn
-.$prefix/lib/kestrawn/attract.kreplay
-.$prefix/lib/kestrawn/game.dat
-.$prefix/lib/kestrawn/kestrawn
-.$prefix/lib/kestrawn/music.it
-.$prefix/lib/kestrawn/run-game
-.$prefix/share/applications/io.github.kestrawn.Kestrawn.desktop
-.$prefix/share/icons/hicolor/256x256/apps/io.github.kestrawn.Kestrawn.png
-.$prefix/share/icons/hicolor/32x32/apps/io.github.kestrawn.Kestrawn.png
+    (cd "$scratch/root" && find . -type f | sort) >"$scratch/found"
+    sort >"$scratch/expected" <<LIST
+.$prefix/$bindir/kestrawn
+.$prefix/share/games/kestrawn/attract.kreplay
+.$prefix/share/games/kestrawn/game.dat
+.$prefix/share/games/kestrawn/music.it
+.$prefix/share/applications/$app.desktop
+.$prefix/share/icons/hicolor/256x256/apps/$app.png
+.$prefix/share/icons/hicolor/32x32/apps/$app.png
 .$prefix/share/man/man6/kestrawn.6
-.$prefix/share/metainfo/io.github.kestrawn.Kestrawn.metainfo.xml
+.$prefix/share/metainfo/$app.metainfo.xml
 LIST
-diff -u "$scratch/expected" "$scratch/found" || fail "installed files differ from the list"
+    diff -u "$scratch/expected" "$scratch/found" || fail "installed files differ from the list"
+    [ -x "$root/$bindir/kestrawn" ] || fail "$bindir/kestrawn is not executable"
+    for f in game.dat music.it attract.kreplay; do
+        cmp -s "$build/$f" "$root/share/games/kestrawn/$f" || fail "$f differs from the build's"
+    done
 
-for f in bin/kestrawn lib/kestrawn/kestrawn lib/kestrawn/run-game; do
-    [ -x "$root/$f" ] || fail "$f is not executable"
-done
-cmp -s "$build/game.dat" "$root/lib/kestrawn/game.dat" || fail "game.dat differs from the build's"
-cmp -s "$build/music.it" "$root/lib/kestrawn/music.it" || fail "music.it differs from the build's"
+    # From another directory, HOME pointing nowhere useful: the installed data is found.
+    out=$(cd / && HOME=/nonexistent "$root/$bindir/kestrawn" --verify "$root/share/games/kestrawn/attract.kreplay" 2>&1) ||
+        fail "--verify of the installed attract battle: $out"
+    case $out in "ok: "*) ;; *) fail "--verify said: $out" ;; esac
 
-# Icons: PNG at the size their directory names (width and height from the header).
-for size in 32 256; do
-    icon=$root/share/icons/hicolor/${size}x${size}/apps/io.github.kestrawn.Kestrawn.png
-    signature=$(od -An -tx1 -N8 "$icon" | tr -d ' \n')
-    [ "$signature" = 89504e470d0a1a0a ] || fail "icon $size is not a PNG"
-    dims=$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' \n' ' ')
-    [ "$dims" = " 0 0 $((size / 256)) $((size % 256)) 0 0 $((size / 256)) $((size % 256)) " ] ||
-        fail "icon $size has the size bytes$dims"
-done
+    DESTDIR=$scratch/root "$cmake" -DPREFIX="$prefix" -DBUILD="$build" -P "$source/dist/uninstall.cmake" >/dev/null ||
+        fail "uninstall"
+    left=$(cd "$scratch/root" && find . -type f)
+    [ -z "$left" ] || fail "left after uninstall: $left"
+    [ ! -e "$root/share/games/kestrawn" ] || fail "share/games/kestrawn left after uninstall"
+}
 
-desktop=$root/share/applications/io.github.kestrawn.Kestrawn.desktop
-desktop-file-validate "$desktop" || fail "desktop-file-validate"
-# Exec= names the installed launcher, quoted and escaped as the desktop entry format wants.
-grep -qxF 'Exec="/opt/kes trawn'"'"'s \\$game/bin/kestrawn"' "$desktop" || fail "Exec line: $(grep ^Exec "$desktop")"
+# Compressed icons: PNG at the size their directory names (width and height from the
+# header), far smaller than the raw pixels.
+check_icons() {
+    for size in 32 256; do
+        icon=$root/share/icons/hicolor/${size}x${size}/apps/$app.png
+        signature=$(od -An -tx1 -N8 "$icon" | tr -d ' \n')
+        [ "$signature" = 89504e470d0a1a0a ] || fail "icon $size is not a PNG"
+        dims=$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' \n' ' ')
+        [ "$dims" = " 0 0 $((size / 256)) $((size % 256)) 0 0 $((size / 256)) $((size % 256)) " ] ||
+            fail "icon $size has the size bytes$dims"
+        bytes=$(wc -c <"$icon")
+        [ "$bytes" -lt $((size * size / 2)) ] || fail "icon $size is not compressed: $bytes bytes"
+    done
+}
 
-# --no-net: the screenshot URLs point at the published repository, not reachable here.
-appstreamcli validate --no-net "$root/share/metainfo/io.github.kestrawn.Kestrawn.metainfo.xml" ||
-    fail "appstreamcli validate"
+check_validators() {
+    desktop=$root/share/applications/$app.desktop
+    desktop-file-validate "$desktop" || fail "desktop-file-validate"
+    grep -qx 'Exec=kestrawn' "$desktop" || fail "Exec line: $(grep ^Exec "$desktop")"
+    # --no-net: the screenshot URLs point at the published repository, not reachable here.
+    appstreamcli validate --pedantic --no-net "$root/share/metainfo/$app.metainfo.xml" ||
+        fail "appstreamcli validate"
 
-page=$(MANWIDTH=80 man --warnings -l "$root/share/man/man6/kestrawn.6" 2>"$scratch/man.err")
-[ ! -s "$scratch/man.err" ] || { cat "$scratch/man.err"; fail "man page warnings"; }
-for heading in NAME SYNOPSIS DESCRIPTION KEYS SETTINGS FILES "EXIT STATUS"; do
-    printf '%s\n' "$page" | grep -qx "$heading" || fail "man page has no $heading section"
-done
-for key in fullscreen screen_width bit_depth update_driver_id vsync hue logic_framerate \
-    max_frame_skip limit_framerate display_framerate reduce_cpu_usage sound_volume \
-    music_volume controller_id button0; do
-    printf '%s\n' "$page" | grep -q "$key" || fail "man page does not name the setting $key"
-done
+    page=$(MANWIDTH=80 man --warnings -l "$root/share/man/man6/kestrawn.6" 2>"$scratch/man.err")
+    [ ! -s "$scratch/man.err" ] || { cat "$scratch/man.err"; fail "man page warnings"; }
+    for heading in NAME SYNOPSIS DESCRIPTION OPTIONS REPLAYS KEYS SETTINGS FILES "EXIT STATUS"; do
+        printf '%s\n' "$page" | grep -qx "$heading" || fail "man page has no $heading section"
+    done
+    for key in fullscreen screen_width bit_depth update_driver_id vsync hue logic_framerate \
+        max_frame_skip limit_framerate display_framerate reduce_cpu_usage sound_volume \
+        music_volume controller_id button0 --help --version XDG_CONFIG_HOME XDG_DATA_HOME; do
+        printf '%s\n' "$page" | grep -q -- "$key" || fail "man page does not name $key"
+    done
+}
 
-# The launcher is POSIX sh and points at the install directory of this prefix.
-sh -n "$root/bin/kestrawn" || fail "launcher syntax"
-grep -qxF "install_dir='/opt/kes trawn'\\''s \$game/lib/kestrawn'" "$root/bin/kestrawn" ||
-    fail "launcher install_dir: $(grep ^install_dir "$root/bin/kestrawn")"
-
-DESTDIR=$scratch/root "$cmake" -DPREFIX="$prefix" -P "$source/dist/uninstall.cmake" >/dev/null ||
-    fail "uninstall"
-left=$(cd "$scratch/root" && find . -type f)
-[ -z "$left" ] || fail "left after uninstall: $left"
-[ ! -e "$root/lib/kestrawn" ] || fail "lib/kestrawn left after uninstall"
-echo "install tree, validators, man page and uninstall: ok"
+# The games layout under /usr, then the bin layout with every path quoted on the way.
+check_prefix /usr games
+prefix="/opt/kes trawn's \$game"
+DESTDIR=$scratch/root "$cmake" --install "$build" --prefix "$prefix" >/dev/null
+root=$scratch/root$prefix
+check_icons
+check_validators
+check_prefix "$prefix" bin
+echo "install trees, validators, man page and uninstall: ok"

@@ -133,8 +133,8 @@ TEST(ActorUpdate, WalkFramesChangeEverySixteenTicksWithAlternatingFootsteps)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        small_world world(1);
         fake_game_data data;
+        small_world world(1);
         sound_events sounds(world.w);
         actor &a = world.place(0, 128, 128, c.angle);
         if (c.wall)
@@ -164,8 +164,8 @@ TEST(ActorUpdate, WalkFramesChangeEverySixteenTicksWithAlternatingFootsteps)
 
 TEST(ActorUpdate, ButtonBSwitchesOncePerPress)
 {
-    small_world world(2);
     fake_game_data data;
+    small_world world(2);
     sound_events sounds(world.w);
     actor &a = world.place(0, 128, 128);
     a.has_weapon[2] = 1;
@@ -198,8 +198,8 @@ TEST(ActorUpdate, ButtonBSwitchesOncePerPress)
 
 TEST(ActorUpdate, FiresFromWhereItStoodOncePerCooldown)
 {
-    small_world world(1, 256, 40);
     fake_game_data data;
+    small_world world(1, 256, 40);
     sound_events sounds(world.w);
     actor &a = world.place(0, 100, 100, 0);
     a.has_weapon[5] = 1;
@@ -232,8 +232,8 @@ TEST(ActorUpdate, FiresFromWhereItStoodOncePerCooldown)
 
 TEST(ActorUpdate, DoubleShotNeedsTwoRoundsAndTwoFreeSlots)
 {
-    small_world world(1, 256, 3);
     fake_game_data data;
+    small_world world(1, 256, 3);
     sound_events sounds(world.w);
     actor &a = world.place(0, 128, 128, 100);
     a.has_weapon[1] = 1;

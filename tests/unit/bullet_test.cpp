@@ -211,8 +211,8 @@ TEST(Bullet, DirectHitDamagesTheLowestLivingActorInRange)
 
 TEST(Bullet, GrenadeExplodesOnItsTwoRthUpdateAboutSeventyPixelsOut)
 {
-    small_world world(2, 256, 4, 4, 0, 100);
     fake_game_data data;
+    small_world world(2, 256, 4, 4, 0, 100);
     sound_events sounds(world.w);
     world.place(0, 20, 240);
     world.place(1, 128, 200, 0);
@@ -234,8 +234,8 @@ TEST(Bullet, GrenadeExplodesOnItsTwoRthUpdateAboutSeventyPixelsOut)
 
 TEST(Bullet, FastShotLivesHalfASecondAndBurstsWithoutExploding)
 {
-    small_world world(3, 256, 4, 4, 0, 20);
     fake_game_data data;
+    small_world world(3, 256, 4, 4, 0, 20);
     sound_events sounds(world.w);
     world.place(0, 20, 20);
     world.place(1, 40, 128, 64);
@@ -254,8 +254,8 @@ TEST(Bullet, FastShotLivesHalfASecondAndBurstsWithoutExploding)
 
 TEST(Bullet, ExplosivesMeetingAnActorHurtOnlyByTheirBlast)
 {
-    small_world world(3, 256, 4, 4);
     fake_game_data data;
+    small_world world(3, 256, 4, 4);
     world.place(0, 30, 30);
     world.place(1, 106, 100);
     world.place(2, 60, 200);
@@ -267,8 +267,8 @@ TEST(Bullet, ExplosivesMeetingAnActorHurtOnlyByTheirBlast)
 
 TEST(Bullet, RocketAtAnAdjacentWallHurtsItsShooterAndPlaysWhereTheViewShowsIt)
 {
-    small_world world(4, 256, 4, 1);
     fake_game_data data;
+    small_world world(4, 256, 4, 1);
     sound_events sounds(world.w);
     world.place(0, 100, 100, 64);  // the view turns: world +y is to the player's right
     world.place(1, 100, 130, 128);
@@ -366,8 +366,8 @@ TEST(Damage, BlastFallsLinearlyToNothingAtItsRadius)
 
 TEST(Kills, BookingCountsBurstsAndEndsTheGame)
 {
-    small_world world(3, 256, 8, 8);
     fake_game_data data(4, 4);
+    small_world world(3, 256, 8, 8);
     sound_events sounds(world.w);
     world.place(0, 100, 100);
     world.place(1, 100, 60);

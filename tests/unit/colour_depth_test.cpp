@@ -290,6 +290,7 @@ TEST_F(ColourDepth, TerrainProgressEndsOnABlackScreenInEveryDepth)
         destroy_bitmap(screen);
         destroy_bitmap(w.map);
         destroy_bitmap(w.minimap);
+        noise_free(w.noise);
     }
     screen = real_screen;
 }

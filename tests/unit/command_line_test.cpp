@@ -22,7 +22,6 @@ TEST(CommandLine, ReadsTheSeedAndRefusesAnythingElseAfterIt)
         {{"kestrawn", "--seed", "2024"}, 0, true, 2024},
         {{"kestrawn", "--seed", "0"}, 0, true, 0},
         {{"kestrawn", "--seed", "4294967295"}, 0, true, 4294967295u},
-        {{"kestrawn", "-x", "--seed", "7", "other"}, 0, true, 7},  // others are left alone
         {{"kestrawn", "--seed"}, -1, false, 0},
         {{"kestrawn", "--seed", "4294967296"}, -1, false, 0},
         {{"kestrawn", "--seed", "-1"}, -1, false, 0},
@@ -33,7 +32,7 @@ TEST(CommandLine, ReadsTheSeedAndRefusesAnythingElseAfterIt)
         {{"kestrawn", "--seed", "99999999999999999999999"}, -1, false, 0},
     };
     for (const case_ &c : cases) {
-        command_line cl{true, 99, ACTION_GAME, nullptr};
+        command_line cl{true, 99, ACTION_GAME, nullptr, nullptr, 0};
         const int result = parse_command_line(static_cast<int>(c.args.size()), c.args.data(), &cl);
         const std::string what = c.args.size() > 2 ? c.args[2] : "(none)";
         EXPECT_EQ(result, c.result) << what;
@@ -70,6 +69,39 @@ TEST(CommandLine, ReadsOneReplayCommandWithItsFile)
             EXPECT_EQ(cl.action, c.action);
             EXPECT_STREQ(cl.replay_path, c.path);
         }
+    }
+}
+
+// Help and version win over anything else given; any argument the game does not know is
+// named back, the first one found.
+TEST(CommandLine, AsksForHelpOrVersionAndNamesAnUnknownArgument)
+{
+    struct case_ {
+        std::vector<const char *> args;
+        int result;
+        int action;
+        const char *unknown;
+    };
+    const case_ cases[] = {
+        {{"kestrawn", "--help"}, 0, ACTION_HELP, nullptr},
+        {{"kestrawn", "-h"}, 0, ACTION_HELP, nullptr},
+        {{"kestrawn", "--version"}, 0, ACTION_VERSION, nullptr},
+        {{"kestrawn", "--seed", "x", "--version"}, 0, ACTION_VERSION, nullptr},
+        {{"kestrawn", "--bogus", "--help"}, 0, ACTION_HELP, nullptr},
+        {{"kestrawn", "-x", "--seed", "7"}, COMMAND_LINE_UNKNOWN, 0, "-x"},
+        {{"kestrawn", "--seed", "7", "other"}, COMMAND_LINE_UNKNOWN, 0, "other"},
+        {{"kestrawn", "--Seed", "7"}, COMMAND_LINE_UNKNOWN, 0, "--Seed"},
+        {{"kestrawn", "--info", "--help"}, 0, ACTION_HELP, nullptr},
+    };
+    for (const case_ &c : cases) {
+        command_line cl{};
+        const int result = parse_command_line(static_cast<int>(c.args.size()), c.args.data(), &cl);
+        SCOPED_TRACE(c.args[1]);
+        EXPECT_EQ(result, c.result);
+        if (result == 0)
+            EXPECT_EQ(cl.action, c.action);
+        else
+            EXPECT_STREQ(cl.unknown, c.unknown);
     }
 }
 

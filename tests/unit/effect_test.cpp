@@ -17,7 +17,6 @@ struct EffectTest : ::testing::Test {
     {
         battle_rng_seed(&rng, 1);
         build_angle_tables();
-        settings.logic_framerate = 100;
     }
     void TearDown() override { free_effect(&e); }
 };
@@ -32,10 +31,9 @@ TEST_F(EffectTest, SpawnReadsRowsThenColumnsDrawingAngleThenSpeed)
         for (int c = 0; c < 3; c++)
             putpixel(picture, c, r, pixels[r][c]);
     const int colours[6] = {1, 2, 3, 4, 5, 5};  // value + 1, at most 5
-    settings.logic_framerate = 40;
 
     battle_rng_seed(&rng, 1234);
-    ASSERT_EQ(spawn_effect(&e, picture, 50, 70, &rng), 1);
+    ASSERT_EQ(spawn_effect(&e, picture, 50, 70, &rng, 40), 1);
     const int after_spawn = battle_rng_next(&rng);
 
     srand(1234);  // the C library's rand gives the sequence the battle's stream must copy
@@ -63,7 +61,7 @@ TEST_F(EffectTest, ParticlesFlyAlongTheirHeadingAndSlowDown)
 {
     BITMAP *picture = create_bitmap_ex(8, 2, 1);
     clear_to_color(picture, 0);
-    ASSERT_EQ(spawn_effect(&e, picture, 100, 100, &rng), 1);
+    ASSERT_EQ(spawn_effect(&e, picture, 100, 100, &rng, 100), 1);
     e.particles[0].angle = 0;   // up
     e.particles[1].angle = 64;  // right
     e.particles[0].speed = e.particles[1].speed = 2.0f;
@@ -90,8 +88,7 @@ TEST_F(EffectTest, FinishedOnTheUpdateAfterItsLastLivingTick)
     clear_to_color(picture, 3);
     for (int rate : {1, 7, 100}) {
         SCOPED_TRACE(rate);
-        settings.logic_framerate = rate;
-        ASSERT_EQ(spawn_effect(&e, picture, 0, 0, &rng), 1);
+        ASSERT_EQ(spawn_effect(&e, picture, 0, 0, &rng, rate), 1);
         for (int tick = 1; tick <= rate; tick++)
             ASSERT_EQ(update_effect(&e), 0) << "update " << tick;
         EXPECT_EQ(update_effect(&e), 1);
@@ -108,7 +105,7 @@ TEST_F(EffectTest, EmptyPictureIsFinishedAtOnceAndDrawsNothing)
     srand(99);
     const int first = rand();
     battle_rng_seed(&rng, 99);
-    ASSERT_EQ(spawn_effect(&e, picture, 10, 10, &rng), 1);
+    ASSERT_EQ(spawn_effect(&e, picture, 10, 10, &rng, 100), 1);
     EXPECT_EQ(e.count, 0);
     EXPECT_EQ(battle_rng_next(&rng), first);
     EXPECT_EQ(update_effect(&e), 1);
@@ -122,6 +119,7 @@ TEST_F(EffectTest, AddEffectCountsOnlyWhileTheTableHasRoom)
 {
     test_world::small_world world(1, 64, 4, 2);
     test_world::fake_game_data data(2, 2);
+    world.take_pictures(game_data);
     EXPECT_EQ(add_effect(&world.w, OBJ_BULLET + 3, 5, 6), 1);
     EXPECT_EQ(add_effect(&world.w, OBJ_OPPONENT, 7, 8), 1);
     EXPECT_EQ(add_effect(&world.w, OBJ_OPPONENT, 7, 8), 0);
@@ -129,4 +127,21 @@ TEST_F(EffectTest, AddEffectCountsOnlyWhileTheTableHasRoom)
     EXPECT_EQ(world.w.effects[1].count, 4);
     EXPECT_EQ(world.w.effects[1].particles[3].x, 8.0f);
     EXPECT_EQ(world.w.effects[1].particles[3].y, 9.0f);
+}
+
+// A burst is made of the world's own pictures and lives one second of the world's own ticks:
+// another game.dat loaded, or other settings, after the world was built change nothing.
+TEST_F(EffectTest, BurstsComeFromWhatTheWorldWasBuiltWith)
+{
+    test_world::small_world world(1, 64, 4, 2, 0, 60);
+    {
+        test_world::fake_game_data built_with(3, 2);
+        world.take_pictures(game_data);
+    }
+    test_world::fake_game_data loaded_later(5, 5);
+    settings.logic_framerate = 100;
+    ASSERT_EQ(add_effect(&world.w, OBJ_BULLET + 5, 0, 0), 1);
+    ASSERT_EQ(world.w.effects[0].count, 6);
+    EXPECT_EQ(world.w.effects[0].particles[0].life, 60);
+    EXPECT_EQ(world.w.effects[0].particles[5].colour, 3);  // the picture's value 2, plus 1
 }

@@ -126,6 +126,7 @@ struct scene {
             p.sprite = -1;
         w.map = map;
         w.minimap = minimap;
+        w.tick_rate = 100;
         w.actors = actors;
         w.pickups = pickups;
         w.bullets = bullets;
@@ -274,7 +275,7 @@ TEST(GameDraw, BeamFadesWithTheBulletsLife)
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "life " << c.life << " rate " << c.rate);
         scene s;
-        settings.logic_framerate = c.rate;
+        s.w.tick_rate = c.rate;
         s.opponent(40, 0);  // owner, shown at (200, 132)
         bullet &b = s.bullets[0];
         b = {PX, PY - 60, 0, OBJ_BULLET + 5, 5, 7.5f, 1, c.life, 100, 0, 1};  // shown at (160, 72)

@@ -80,6 +80,10 @@ protected:
     {
         return std::vector<int>(c->held.held, c->held.held + INPUT_COUNT);
     }
+    std::vector<int> pressed() const
+    {
+        return std::vector<int>(c->pressed.held, c->pressed.held + INPUT_COUNT);
+    }
 
     JOYSTICK_INFO saved_joy[MAX_JOYSTICKS];
     int saved_count = 0;
@@ -173,6 +177,7 @@ TEST_F(GamepadController, PollReadsTheFlagEachCodeNames)
     joy[0].button[3].b = 1;  // same button on the other pad: no effect
     c->poll(c);
     EXPECT_EQ(held(), (std::vector<int>{1, 0, 1, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(pressed(), held()) << "all held since this poll";
 
     // Unassigned inputs stay clear whatever the pads do.
     for (int p = 0; p < 2; p++) {
@@ -184,6 +189,7 @@ TEST_F(GamepadController, PollReadsTheFlagEachCodeNames)
     }
     c->poll(c);
     EXPECT_EQ(held(), (std::vector<int>{1, 1, 1, 1, 0, 0, 1, 0}));
+    EXPECT_EQ(pressed(), (std::vector<int>{0, 1, 0, 1, 0, 0, 0, 0})) << "only the new ones";
 
     joy[0].stick[0].axis[1].d1 = 0;
     joy[1].button[3].b = 0;

@@ -51,6 +51,7 @@ struct small_battle {
         for (pickup &p : pickups)
             p.sprite = -1;
         w.map = map;
+        w.tick_rate = 100;
         w.actors = actors;
         w.pickups = pickups;
         w.bullets = bullets;

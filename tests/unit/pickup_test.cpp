@@ -101,7 +101,7 @@ TEST(Pickups, ShownOnFreeFloorForHalfTheDelayButAtLeast4000Ticks)
 
     // At 1000 ticks per second half the delay can exceed 4000: the spot takes two draws,
     // the delay the third.
-    settings.logic_framerate = 1000;
+    world.w.tick_rate = 1000;
     world[1].health = 0;
     unsigned seed = 1;
     while (draw_after_seed(seed, 3) % 32768 <= 3000)
@@ -184,8 +184,8 @@ TEST(Pickups, EachKindGivesUpToItsLimit)
         {6, 1, AMMO, 190, 200, 1, 42, "ammunition up to the limit"},
         {11, 0, AMMO, 100, 100, 0, 0, "full ammunition"},
     };
-    small_world world(2, 64, 1, 1, 1);
     fake_game_data data;
+    small_world world(2, 64, 1, 1, 1);
     sound_events sounds(world.w);
     world.place(0, 30, 30);
     for (const auto &c : cases) {
@@ -221,8 +221,8 @@ TEST(Pickups, EachKindGivesUpToItsLimit)
 
 TEST(Pickups, OnlyTheLowestSlotInRangeIsConsidered)
 {
-    small_world world(1, 64, 1, 1, 4);
     fake_game_data data;
+    small_world world(1, 64, 1, 1, 4);
     sound_events sounds(world.w);
     actor &player = world.place(0, 30, 30);
     lay(world, 0, 13, 40, 30);  // exactly 10 px: out of reach

@@ -96,6 +96,7 @@ TEST_F(Pinned, BattlefieldOfSeedOne)
     EXPECT_EQ(next, 2145174067) << "the draw after generation";
     destroy_bitmap(w.map);
     destroy_bitmap(w.minimap);
+    noise_free(w.noise);
 }
 
 // Frames of a whole battle, drawn every 7 ticks: turned terrain, sprites, beams, particles

@@ -79,8 +79,7 @@ void kill_here(save_step step)
 }
 
 // Runs `work` in a child that is killed at the `call`-th time it reaches `step`.
-template <typename Work>
-void killed_at(save_step step, int call, Work work)
+template <typename Work> void killed_at(save_step step, int call, Work work)
 {
     std::fflush(nullptr);
     const pid_t child = fork();
@@ -99,10 +98,14 @@ void killed_at(save_step step, int call, Work work)
 const char *step_name(save_step s)
 {
     switch (s) {
-    case save_step::staged_created: return "created";
-    case save_step::staged_written: return "written";
-    case save_step::staged_closed: return "closed";
-    case save_step::placed: return "placed";
+    case save_step::staged_created:
+        return "created";
+    case save_step::staged_written:
+        return "written";
+    case save_step::staged_closed:
+        return "closed";
+    case save_step::placed:
+        return "placed";
     }
     return "?";
 }
@@ -124,7 +127,8 @@ TEST(CrashSafeSave, AKillAtEveryStepLeavesWholeBattlesOnly)
                 temp_dir home;
                 const std::string dir = home.file("replays");
                 std::string other_name, name;
-                ASSERT_EQ(save_replay(dir, battle(JAN_15_2027_0800_UTC - 60, 7, 150), other_name), 0);
+                ASSERT_EQ(save_replay(dir, battle(JAN_15_2027_0800_UTC - 60, 7, 150), other_name),
+                          0);
                 const int64_t at = JAN_15_2027_0800_UTC;
                 if (!first_save) {
                     ASSERT_EQ(save_replay(dir, battle(at, 9, 3000), name), 0);
@@ -177,7 +181,7 @@ TEST(CrashSafeSave, TheStartFinishesWholeStagedFilesOnly)
     home.write("replays/mine.kreplay.new-x", bytes);
     finish_staged_replays(dir);
     EXPECT_EQ(names_in(dir), (std::set<std::string>{copy, "2027-01-15_09-00-00.kreplay.new-1-0",
-                                                     "mine.kreplay.new-x"}));
+                                                    "mine.kreplay.new-x"}));
     EXPECT_EQ(home.read("replays/" + copy), bytes);
 }
 
@@ -206,7 +210,8 @@ TEST(CrashSafeSave, AKeptBattleClaimedByAProgramThatDiedIsOfferedAgain)
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
-    ASSERT_EQ(names_in(dir), std::set<std::string>{".paused-" + std::to_string(child) + ".kreplay"});
+    ASSERT_EQ(names_in(dir),
+              std::set<std::string>{".paused-" + std::to_string(child) + ".kreplay"});
     // A claim of a program still running is its resume under way.
     home.write("replays/.paused-1.kreplay", bytes);
 

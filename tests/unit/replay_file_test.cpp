@@ -23,11 +23,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // Sizes worked out from the layout: a 136-byte header (140 for a battle taken over, 148 for
-// one of other than 64 opponents or one the player fell in), 8 + 4 bytes per block around its inputs, a 12-byte trailer.
+// one of other than 64 opponents or one the player fell in), 8 + 4 bytes per block around its
+// inputs, a 12-byte trailer.
 uint64_t expected_size(uint64_t ticks, bool inputs, bool taken_over = false, bool opponents = false)
 {
-    return (opponents ? 148 : taken_over ? 140 : 136) + (ticks + 99) / 100 * 12 +
-           (inputs ? ticks : 0) + 12;
+    return (opponents    ? 148
+            : taken_over ? 140
+                         : 136) +
+           (ticks + 99) / 100 * 12 + (inputs ? ticks : 0) + 12;
 }
 
 replay sample(uint32_t ticks, replay_pilot pilot = replay_pilot::player, uint32_t seed = 1)
@@ -190,8 +193,10 @@ TEST(ReplayFile, FieldsLieWhereTheLayoutSays)
         int32_t taken;
         uint32_t opponents;
         int32_t outlasted;
-    } formats_3[] = {{REPLAY_NOT_TAKEN_OVER, 16, REPLAY_NOT_FALLEN}, {120, 16, 15},
-                     {REPLAY_NOT_TAKEN_OVER, 64, 0}, {120, 64, 63}};
+    } formats_3[] = {{REPLAY_NOT_TAKEN_OVER, 16, REPLAY_NOT_FALLEN},
+                     {120, 16, 15},
+                     {REPLAY_NOT_TAKEN_OVER, 64, 0},
+                     {120, 64, 63}};
     for (const auto &c : formats_3) {
         r.header.taken_over_at = c.taken;
         r.header.opponents = c.opponents;
@@ -401,8 +406,8 @@ TEST(ReplayFile, HostileHeadersAreRefusedWithTheirReason)
          "header size"},
         {"format 3 against 12 opponents", with_field(eight, 136, 4, 12, 148),
          replay_status::damaged, "opponent count"},
-        {"format 3 against no opponents", with_field(eight, 136, 4, 0, 148),
-         replay_status::damaged, "opponent count"},
+        {"format 3 against no opponents", with_field(eight, 136, 4, 0, 148), replay_status::damaged,
+         "opponent count"},
         {"format 3 holding what format 1 does", with_field(eight, 136, 4, 64, 148),
          replay_status::damaged, "nothing that needs format 3"},
         {"format 3 taken over past the recording", with_field(eight, 132, 4, 251, 148),

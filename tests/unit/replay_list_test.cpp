@@ -196,7 +196,7 @@ TEST(ReplayOrder, SortsByTimeSurvivedAndKillsTiesNewestFirst)
     for (const auto &c : cases) {
         std::vector<replay_entry> entries = given;
         sort_replays(entries, c.order);
-        EXPECT_EQ(names(entries), c.expected) << replay_order_name(c.order);
+        EXPECT_EQ(names(entries), c.expected) << "order " << static_cast<int>(c.order);
         std::vector<replay_entry> none;
         sort_replays(none, c.order);
         EXPECT_TRUE(none.empty());

@@ -51,9 +51,8 @@ struct recorded {
 recorded record_battle(unsigned seed, int rate, int ticks, bool player_pilot = true,
                        int opponents = DEFAULT_OPPONENTS)
 {
-    settings.logic_framerate = rate;
     recorded out;
-    world *w = battle_world_create(seed, opponents, nullptr, nullptr);
+    world *w = battle_world_create(seed, opponents, {rate, game_data}, nullptr, nullptr);
     EXPECT_NE(w, nullptr);
     replay_recorder rec;
     replay_recorder_begin(&rec, w, player_pilot ? replay_pilot::player : replay_pilot::opponents,
@@ -80,7 +79,6 @@ recorded record_battle(unsigned seed, int rate, int ticks, bool player_pilot = t
     std::string bytes, message;
     EXPECT_TRUE(write_replay_bytes(r, bytes));
     EXPECT_EQ(read_replay_bytes(bytes, out.r, message), replay_status::ok) << message;
-    settings.logic_framerate = 100;  // playback must take the replay's own rate
     return out;
 }
 
@@ -122,9 +120,9 @@ TEST_F(ReplayPlay, RecordedBattlesPlayBackToTheSameWorldAtAnyRate)
         int opponents = DEFAULT_OPPONENTS;
     };
     const case_ cases[] = {
-        {1, 100, 1234, true},  {2, 100, 1500, true},  {3, 100, 900, true},
-        {44, 100, 1200, true}, {5, 60, 1100, true},   {6, 60, 777, true},
-        {7, 250, 1300, true},  {8, 100, 1500, false}, {9, 60, 1000, false},
+        {1, 100, 1234, true},     {2, 100, 1500, true},      {3, 100, 900, true},
+        {44, 100, 1200, true},    {5, 60, 1100, true},       {6, 60, 777, true},
+        {7, 250, 1300, true},     {8, 100, 1500, false},     {9, 60, 1000, false},
         {10, 100, 1400, true, 8}, {11, 60, 1000, false, 16}, {12, 100, 1100, true, 32},
     };
     for (const case_ &c : cases) {
@@ -144,6 +142,9 @@ TEST_F(ReplayPlay, RecordedBattlesPlayBackToTheSameWorldAtAnyRate)
         replay_player *p = replay_player_create(rec.r, nullptr, nullptr, nullptr);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(replay_player_world(p)->actor_count, 1 + c.opponents);
+        // Played (and drawn) at its own rate, whatever the settings say.
+        EXPECT_EQ(settings.logic_framerate, 100);
+        EXPECT_EQ(replay_player_world(p)->tick_rate, c.rate);
         int differing = 0;
         for (int t = 0; t < c.ticks; t++) {
             ASSERT_EQ(replay_player_step(p), REPLAY_STEP_OK);

@@ -18,8 +18,7 @@ namespace {
 // A battle of `ticks` ticks at `rate`, the player walking and turning, recorded.
 replay record(int rate, int ticks)
 {
-    settings.logic_framerate = rate;
-    world *w = battle_world_create(77, DEFAULT_OPPONENTS, nullptr, nullptr);
+    world *w = battle_world_create(77, DEFAULT_OPPONENTS, {rate, game_data}, nullptr, nullptr);
     EXPECT_NE(w, nullptr);
     replay_recorder rec;
     replay_recorder_begin(&rec, w, replay_pilot::player, rate, 0);
@@ -32,7 +31,6 @@ replay record(int rate, int ticks)
     }
     replay r = replay_recorder_replay(&rec, w, 1700000000);
     battle_world_destroy(w);
-    settings.logic_framerate = 100;
     return r;
 }
 

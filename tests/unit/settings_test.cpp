@@ -114,8 +114,8 @@ TEST_F(SettingsTest, OpponentsOtherThanTheMenuOffersLoadAndSaveAsSixtyFour)
     const struct {
         const char *value;
         int opponents;
-    } rows[] = {{"8", 8}, {"16", 16}, {"32", 32}, {"64", 64}, {"0", 64},  {"12", 64},
-                {"65", 64}, {"-8", 64}, {"128", 64}, {"eight", 64}};
+    } rows[] = {{"8", 8},   {"16", 16}, {"32", 32}, {"64", 64},  {"0", 64},
+                {"12", 64}, {"65", 64}, {"-8", 64}, {"128", 64}, {"eight", 64}};
     for (const auto &r : rows) {
         settings = default_settings();
         settings.opponents = 16;  // what the file replaces
@@ -123,8 +123,9 @@ TEST_F(SettingsTest, OpponentsOtherThanTheMenuOffersLoadAndSaveAsSixtyFour)
         load_settings(dir.file("allegro.cfg").c_str());
         EXPECT_EQ(settings.opponents, r.opponents) << r.value;
         save_settings(dir.file("allegro.cfg").c_str());
-        EXPECT_NE(dir.read("allegro.cfg").find("[BATTLE]\nopponents = " + std::to_string(r.opponents)),
-                  std::string::npos)
+        EXPECT_NE(
+            dir.read("allegro.cfg").find("[BATTLE]\nopponents = " + std::to_string(r.opponents)),
+            std::string::npos)
             << r.value;
     }
 }

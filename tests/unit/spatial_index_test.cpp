@@ -62,7 +62,8 @@ float nearby(float base, int pick)
 // off the map; a third of the fighters dead and half the pickups away.
 void scatter(small_world &s, int size)
 {
-    const float centres[][2] = {{32.0f, 32.0f}, {100.5f, 63.99f}, {size - 1.0f, 200.0f}, {-20.0f, 96.0f}};
+    const float centres[][2] = {
+        {32.0f, 32.0f}, {100.5f, 63.99f}, {size - 1.0f, 200.0f}, {-20.0f, 96.0f}};
     for (int i = 0; i < s.w.actor_count; i++) {
         const float *c = centres[std::rand() % 4];
         actor &a = s.place(i, nearby(c[0], std::rand() % 12), nearby(c[1], std::rand() % 12));

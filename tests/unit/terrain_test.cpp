@@ -21,7 +21,7 @@ constexpr int N = MAP_SIZE;
 struct generated {
     unsigned seed;
     world w;
-    noise_generator noise;  // the noise generation made its height field from
+    noise_generator noise;  // copy of the world's noise as generation left it
     int next_rand;          // the draw that followed generation
 };
 
@@ -36,8 +36,11 @@ protected:
             generated *g = new generated{};
             g->seed = seed;
             battle_rng_seed(&g->w.rng, seed);
-            generate_terrain(&g->w, nullptr, nullptr, &g->noise);
+            generate_terrain(&g->w, nullptr, nullptr);
             g->next_rand = battle_rng_next(&g->w.rng);
+            if (g->w.noise)
+                g->noise = *g->w.noise;
+            noise_free(g->w.noise);
             maps.push_back(g);
         }
     }
@@ -249,8 +252,10 @@ TEST_F(Terrain, SecondGenerationInOneRunDiffers)
     world a{}, b{};
     battle_rng_seed(&a.rng, 5);
     generate_terrain(&a, nullptr, nullptr);
+    noise_free(a.noise);
     b.rng = a.rng;
     generate_terrain(&b, nullptr, nullptr);
+    noise_free(b.noise);
     ASSERT_TRUE(a.map && b.map);
     EXPECT_GT(count_differences(a.map, b.map), 10000);
     destroy_bitmap(a.map);

@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "display/graphics.h"
 #include "world/world.h"
+#include "world/world_pictures.h"
 
 namespace test_world {
 
@@ -36,6 +37,7 @@ struct small_world {
         settings = default_settings();
         settings.logic_framerate = framerate;
         settings.sound_volume = 10;
+        w.tick_rate = framerate;
         w.map = create_bitmap_ex(8, size, size);
         clear_to_color(w.map, TERRAIN_FLOOR);
         rect(w.map, 0, 0, size - 1, size - 1, TERRAIN_EDGE);
@@ -54,6 +56,9 @@ struct small_world {
         w.pickup_count = pickup_count;
         w.bullet_capacity = bullet_capacity;
         w.effect_capacity = effect_capacity;
+        // As a built world: copies of the pictures of the data loaded when it is made.
+        if (game_data)
+            world_copy_pictures(&w, game_data);
         seed(1);
     }
     small_world(const small_world &) = delete;
@@ -62,7 +67,15 @@ struct small_world {
     {
         for (int i = 0; i < w.effect_count; i++)
             free(w.effects[i].particles);
+        world_free_pictures(&w);
         destroy_bitmap(w.map);
+    }
+
+    // The world's own copies of the pictures the rules read, taken again from `data`.
+    void take_pictures(const DATAFILE *data)
+    {
+        world_free_pictures(&w);
+        ASSERT_EQ(world_copy_pictures(&w, data), 1);
     }
 
     actor &operator[](int i) { return actors[i]; }

@@ -35,6 +35,7 @@ namespace {
 // A controller the test holds buttons on, selected for the whole test.
 class Game : public ::testing::Test {
 protected:
+    test_world::fake_game_data data;  // New Game copies the pictures the rules read
     controller pad{};
     input_set pad_before{};
     controller *saved[CONTROLLER_COUNT];

@@ -32,9 +32,9 @@ namespace {
 constexpr double MIN_EFFECT_OVER_AMBIENCE = 8.0;
 constexpr double MIN_FOOTSTEP_OVER_AMBIENCE = 0.0;
 constexpr double MIN_PICKUP_OVER_MUSIC = 6.0;  // loudest 50 ms against the battle tune's RMS
-constexpr double MAX_MIX_PEAK = 1.0;        // full scale of the mixer's output
-constexpr double MAX_MUSIC_PEAK = 1.0;      // at the loudest music setting
-constexpr double MIN_MUSIC_PEAK_DB = -1.5;  // the loudest tune reaches this
+constexpr double MAX_MIX_PEAK = 1.0;           // full scale of the mixer's output
+constexpr double MAX_MUSIC_PEAK = 1.0;         // at the loudest music setting
+constexpr double MIN_MUSIC_PEAK_DB = -1.5;     // the loudest tune reaches this
 constexpr double MIN_FIGHTER_EDGE_CONTRAST = 2.0;
 
 // What the game does at default settings.
@@ -62,7 +62,7 @@ const named_object OTHER_EFFECTS[] = {named(OBJ_SND_EXPLOSION), named(OBJ_SND_AM
                                       named(OBJ_SND_ARMOUR_25), named(OBJ_SND_HEALTH_25),
                                       named(OBJ_SND_HEALTH_1),  named(OBJ_SND_ARMOUR_1),
                                       named(OBJ_SND_WEAPON)};
-const named_object PICKUPS[] = {named(OBJ_SND_AMMO),     named(OBJ_SND_ARMOUR_25),
+const named_object PICKUPS[] = {named(OBJ_SND_AMMO),      named(OBJ_SND_ARMOUR_25),
                                 named(OBJ_SND_HEALTH_25), named(OBJ_SND_HEALTH_1),
                                 named(OBJ_SND_ARMOUR_1),  named(OBJ_SND_WEAPON)};
 const named_object FOOTSTEP = named(OBJ_SND_FOOTSTEP);
@@ -115,8 +115,9 @@ struct sound_figures {
 void check_pickups_over_music(DATAFILE *data, int play_volume, int digital, double music_rms)
 {
     const double effect_gain = voice_gain(play_volume, CENTRE_PAN, digital);
-    std::printf("\nPickups: loudest 50 ms in-game against the battle tune (in-game RMS %.1f dBFS)\n",
-                decibels(music_rms));
+    std::printf(
+        "\nPickups: loudest 50 ms in-game against the battle tune (in-game RMS %.1f dBFS)\n",
+        decibels(music_rms));
     for (const named_object &o : PICKUPS) {
         const SAMPLE *s = sample_at(data, o.object);
         if (!s)

@@ -1,29 +1,13 @@
-// PNG chunks with their CRC, and a zlib stream made of stored blocks with its Adler-32.
+// PNG chunks with their CRC around the pixels compressed by zlib.
 #include "png_writer.h"
 
 #include <fstream>
 
+#include <zlib.h>
+
 namespace kicon {
 
 namespace {
-
-uint32_t crc32(const std::vector<uint8_t> &bytes, size_t from)
-{
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; n++) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; k++)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = from; i < bytes.size(); i++)
-        c = table[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
 
 void put32(std::vector<uint8_t> &out, uint32_t v)
 {
@@ -37,30 +21,19 @@ void chunk(std::vector<uint8_t> &out, const char *type, const std::vector<uint8_
     const size_t start = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data.begin(), data.end());
-    put32(out, crc32(out, start));
+    put32(out, static_cast<uint32_t>(
+                   crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
 }
 
-std::vector<uint8_t> zlib_stored(const std::vector<uint8_t> &raw)
+// The image data as one zlib stream at the library's best compression.
+std::vector<uint8_t> zlib_compressed(const std::vector<uint8_t> &raw)
 {
-    std::vector<uint8_t> z = {0x78, 0x01};
-    size_t pos = 0;
-    do {
-        const size_t n = std::min<size_t>(raw.size() - pos, 65535);
-        const bool last = pos + n == raw.size();
-        z.push_back(last ? 1 : 0);
-        z.push_back(static_cast<uint8_t>(n));
-        z.push_back(static_cast<uint8_t>(n >> 8));
-        z.push_back(static_cast<uint8_t>(~n));
-        z.push_back(static_cast<uint8_t>(~n >> 8));
-        z.insert(z.end(), raw.begin() + pos, raw.begin() + pos + n);
-        pos += n;
-    } while (pos < raw.size());
-    uint32_t a = 1, b = 0;
-    for (uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    put32(z, (b << 16) | a);
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> z(size);
+    if (compress2(z.data(), &size, raw.data(), static_cast<uLong>(raw.size()),
+                  Z_BEST_COMPRESSION) != Z_OK)
+        return {};
+    z.resize(size);
     return z;
 }
 
@@ -90,7 +63,10 @@ bool write_indexed_png(const std::string &path, int w, int h, const std::vector<
         raw.push_back(0);  // no filter
         raw.insert(raw.end(), pixels.begin() + y * w, pixels.begin() + (y + 1) * w);
     }
-    chunk(png, "IDAT", zlib_stored(raw));
+    const std::vector<uint8_t> compressed = zlib_compressed(raw);
+    if (compressed.empty())
+        return false;
+    chunk(png, "IDAT", compressed);
     chunk(png, "IEND", {});
 
     std::ofstream file(path, std::ios::binary);

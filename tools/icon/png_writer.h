@@ -1,5 +1,4 @@
-// A minimal PNG writer for palette pictures: stored (uncompressed) deflate blocks, so
-// no compression library is needed; icons are small.
+// A minimal PNG writer for palette pictures, compressed with zlib.
 #pragma once
 
 #include <array>

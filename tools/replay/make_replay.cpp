@@ -54,8 +54,7 @@ void scripted_inputs(uint32_t &state, int tick, input_set *in)
 replay record(unsigned seed, int rate, replay_pilot pilot, int ticks, bool stop_after_end,
               uint64_t data_hash)
 {
-    settings.logic_framerate = rate;
-    world *w = battle_world_create(seed, DEFAULT_OPPONENTS, nullptr, nullptr);
+    world *w = battle_world_create(seed, DEFAULT_OPPONENTS, {rate, game_data}, nullptr, nullptr);
     if (!w) {
         std::fprintf(stderr, "kestrawn_make_replay: out of memory\n");
         std::exit(1);
