@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "battle/keyframes.h"
+#include "core/long_work.h"
 #include "core/paths.h"
 #include "core/printable_name.h"
 #include "core/settings.h"
@@ -18,6 +20,9 @@
 namespace {
 
 constexpr int SAVE_EVERY_SECONDS = 30;
+// The recording goes on this long after the battle's end (the burst, the end tune's start),
+// then stops: its length is the battle's, however long the end box shows.
+constexpr int SECONDS_AFTER_THE_END = 2;
 
 // game.dat is read once a run: the same file serves every battle.
 uint64_t game_data_file_hash()
@@ -43,32 +48,58 @@ void begin_battle_recording(const world *w, int64_t started_at)
     rec.recorded_at = started_at;
     rec.copy_name.clear();
     rec.saved_ticks = 0;
+    keyframes_start(&rec.keyframes,
+                    KEYFRAME_SECONDS * static_cast<int>(rec.recorder.rec.header.logic_framerate));
+    keyframes_add(&rec.keyframes, take_keyframe(w, 0, opponent_pilot{}));
 }
 
 void record_battle_tick(const world *w, const input_set *given)
 {
-    replay_recorder &recorder = session_record().recording.recorder;
-    if (w != session_record().recording.recorded || !recorder.active)
+    session_recording &rec = session_record().recording;
+    if (w != rec.recorded || !rec.recorder.active)
         return;
-    replay_recorder_note_speed(&recorder, settings.game_speed);
-    replay_recorder_tick(&recorder, w, given);
-    const uint32_t ticks = recorder.rec.header.tick_count;
-    if (ticks % (SAVE_EVERY_SECONDS * recorder.rec.header.logic_framerate) == 0)
+    replay_recorder_note_speed(&rec.recorder, settings.game_speed);
+    replay_recorder_tick(&rec.recorder, w, given);
+    const replay_header &h = rec.recorder.rec.header;
+    const uint32_t ticks = h.tick_count;
+    if (h.end_tick != REPLAY_NO_END_TICK &&
+        ticks >= uint32_t(h.end_tick) + 1 + SECONDS_AFTER_THE_END * h.logic_framerate) {
+        replay_recorder_finish(&rec.recorder, w);
+        return;
+    }
+    const int tick = static_cast<int>(ticks);
+    if (keyframe_due(rec.keyframes, tick))
+        keyframes_add(&rec.keyframes, take_keyframe(w, tick, opponent_pilot{}));
+    if (ticks % (SAVE_EVERY_SECONDS * h.logic_framerate) == 0)
+        save_battle_recording_soon();
+}
+
+void save_battle_recording_soon()
+{
+    session_recording &rec = session_record().recording;
+    if (rec.save_queued)
+        return;
+    rec.save_queued = true;
+    long_work save;
+    save.slice = [](int) {
         save_battle_recording();
+        return true;
+    };
+    save.finish = [](bool) { session_record().recording.save_queued = false; };
+    queue_long_work(std::move(save));
 }
 
 bool save_battle_recording()
 {
-    battle_session &session = session_record();
-    session_recording &rec = session.recording;
-    const replay_recorder &recorder = rec.recorder;
-    if (!rec.recorded || rec.recorded != session.w || !replay_recorder_has_battle(&recorder))
+    session_recording &rec = session_record().recording;
+    if (!rec.recorded || rec.recorded != session_record().w ||
+        !replay_recorder_has_battle(&rec.recorder))
         return true;
-    const uint32_t ticks =
-        recorder.active ? recorder.rec.header.tick_count : recorder.full.header.tick_count;
+    const uint32_t ticks = rec.recorder.active ? rec.recorder.rec.header.tick_count
+                                               : rec.recorder.full.header.tick_count;
     if (ticks == 0 || ticks == rec.saved_ticks)
         return true;
-    const replay r = replay_recorder_replay(&recorder, rec.recorded, rec.recorded_at);
+    const replay r = replay_recorder_replay(&rec.recorder, rec.recorded, rec.recorded_at);
     const std::string dir = replay_directory(config_path);
     const int error = save_replay(dir, r, rec.copy_name);
     if (error != 0) {
@@ -95,10 +126,20 @@ bool battle_recording_of(const world *w, replay &out)
     return true;
 }
 
+const keyframe_series *battle_recording_keyframes(const world *w)
+{
+    const session_recording &rec = session_record().recording;
+    if (!w || w != rec.recorded || rec.keyframes.frames.empty())
+        return nullptr;
+    return &rec.keyframes;
+}
+
 void continue_battle_recording(const world *w, const replay &prefix, int64_t started_at,
-                               const std::string &copy_name)
+                               const std::string &copy_name, const keyframe_series &keys)
 {
     session_recording &rec = session_record().recording;
+    rec.keyframes = keys;
+    keyframes_cut(&rec.keyframes, static_cast<int>(prefix.header.tick_count));
     replay_recorder_continue(&rec.recorder, prefix, game_data_file_hash());
     rec.recorded = w;
     rec.recorded_at = started_at;

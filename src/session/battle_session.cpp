@@ -59,12 +59,11 @@ void return_from_watch()
     session.screen_state = STATE_CONTINUE_GAME;
 }
 
-void continue_from_menu(terrain_progress_fn progress, void *ctx)
+bool continue_from_menu(terrain_progress_fn progress, void *ctx, void (*then)())
 {
     session.watching_end = false;
     session.screen_state = STATE_CONTINUE_GAME;
-    if (!session.running)
-        resume_kept_battle(progress, ctx);
+    return !session.running && queue_resume_kept_battle(progress, ctx, then);
 }
 
 void play_rebuilt_battle(world *w)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "battle/keyframes.h"
 #include "core/state.h"
 #include "replay/replay_recorder.h"
 #include "world/terrain.h"
@@ -22,6 +23,8 @@ struct session_recording {
     std::string copy_name;            // the battle's own copy, once saved; empty before
     uint32_t saved_ticks = 0;         // ticks in the file written last
     int reported_error = 0;           // the errno value of the failed save said last; 0 after one
+    keyframe_series keyframes;        // of the recorded battle, taken as it is played
+    bool save_queued = false;         // a save waits for the loop, after the tick
 };
 
 struct battle_session {
@@ -49,9 +52,10 @@ void leave_battle_for_watch();
 // Back from the watch of its end: the battle in play as it was left, on its end box. A kept
 // battle is never resumed here, whatever another running program has kept meanwhile.
 void return_from_watch();
-// The menu's Continue Game: the battle in play while it runs, else the kept battle resumed
-// (paused_battle.h); without either there is no battle to play.
-void continue_from_menu(terrain_progress_fn progress, void *ctx);
+// The menu's Continue Game: the battle in play while it runs, else the kept battle, whose
+// rebuild is queued as long work (paused_battle.h) with `then` called once it has run. False
+// when nothing was queued: the battle in play, or none, is what there is to play.
+bool continue_from_menu(terrain_progress_fn progress, void *ctx, void (*then)());
 // A battle rebuilt from a recording (a take-over, a resumed kept battle) becomes the battle in
 // play, running; the one before is released. Its recording is the caller's to go on with.
 void play_rebuilt_battle(world *w);

@@ -21,6 +21,7 @@
 #include "display/game_data.h"
 #include "display/graphics.h"
 #include "display/stars.h"
+#include "display/system_message.h"
 #include "display/transition.h"
 #include "input/controller.h"
 #include "input/gamepad_controller.h"
@@ -133,13 +134,15 @@ int startup(int first_state_id)
     const int code = setup_graphics();
     if (code != ERROR_NONE) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-        allegro_message("Error: %s\n", error_text(code));
+        show_system_message(("Error: " + std::string(error_text(code)) + "\n").c_str());
         return code;
     }
 
     if (install_keyboard() != 0) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-        allegro_message("Error installing keyboard: %s\n", error_text(ERROR_LIBRARY));
+        show_system_message(
+            ("Error installing keyboard: " + std::string(error_text(ERROR_LIBRARY)) + "\n")
+                .c_str());
         return ERROR_LIBRARY;
     }
     // Every key event is queued as it comes; F12 is the shell's, for screenshots.
