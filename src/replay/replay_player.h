@@ -28,8 +28,9 @@ struct replay_player;  // owns its replay, its world and its keyframes
 // Builds the battle's world from the replay's seed (terrain progress through `progress`, which
 // may be null) and stands at tick 0. Null with `why` set when it cannot (out of memory).
 // game_data must be loaded, as for any battle (battle_load_data without a screen). `known`,
-// when given, are the keyframes taken as this very battle was played (a recording of the
-// player's inputs); the player starts with them, sharing them, instead of tick 0's alone.
+// when given, are keyframes taken as this very battle was played (a recording of the
+// player's inputs; tick 0's may be missing); the player starts with them, sharing them,
+// instead of tick 0's alone.
 replay_player *replay_player_create(const replay &r, terrain_progress_fn progress, void *ctx,
                                     std::string *why, const keyframe_series *known = nullptr);
 void replay_player_destroy(replay_player *p);  // null is ignored

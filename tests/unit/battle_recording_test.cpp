@@ -12,9 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 #include "battle/battle_runner.h"
+#include "battle/keyframes.h"
 #include "battle/world_setup.h"
 #include "core/long_work.h"
 #include "core/paths.h"
@@ -500,6 +504,48 @@ TEST_F(Recording, ABattlePausedWhenTheProgramEndsIsResumedOnce)
     EXPECT_EQ(session_record().w, nullptr);
     EXPECT_EQ(game_tick(), STATE_MAIN_MENU);
     game_deinit();
+}
+
+// Continue puts a kept battle back from the keyframes kept beside it (the figures, which no
+// checksum covers, show which way it came back); keyframes that do not give the recorded
+// battle are passed over for a rebuild from its start.
+TEST_F(Recording, AKeptBattleComesBackFromItsKeptKeyframesOrElseFromItsStart)
+{
+    const std::string keys_path = dir.file("replays/paused.kkeys");
+    for (bool agreeing : {true, false}) {
+        SCOPED_TRACE(agreeing);
+        give_next_battle_seed(33);
+        new_game_init();
+        play(2345);
+        leave();
+        const uint64_t at_pause = world_checksum(session_record().w);
+        const battle_figures figures = session_record().w->figures;
+        ASSERT_TRUE(session_record().running) << "a battle still running, to be kept";
+        keep_paused_battle();
+        end_battle_session();
+
+        std::ifstream in(keys_path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        const size_t identity_end = bytes.find('\n', bytes.find('\n') + 1) + 1;
+        keyframe_series keys;
+        ASSERT_TRUE(keyframes_from_bytes(bytes.substr(identity_end), keys));
+        ASSERT_EQ(keys.frames.back()->tick, figures.tick) << "the pause's own";
+        auto marked = std::make_shared<battle_keyframe>(*keys.frames.back());
+        marked->figures.shots_fired += 1000;
+        if (!agreeing)
+            marked->actors[1].health += 1;
+        keys.frames.back() = marked;
+        dir.write("replays/paused.kkeys",
+                  bytes.substr(0, identity_end) + keyframes_to_bytes(keys, 0));
+
+        enter(continue_game_init);
+        ASSERT_NE(session_record().w, nullptr);
+        EXPECT_EQ(world_checksum(session_record().w), at_pause);
+        EXPECT_EQ(session_record().w->figures.shots_fired,
+                  figures.shots_fired + (agreeing ? 1000 : 0));
+        EXPECT_FALSE(std::filesystem::exists(keys_path)) << "used once";
+        end_battle_session();
+    }
 }
 
 // Kept files that cannot be resumed are never offered or leave no battle, nor does one that
