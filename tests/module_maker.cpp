@@ -421,6 +421,41 @@ std::vector<std::pair<std::string, module>> tracker_modules()
     return kinds;
 }
 
+// The geometry as the hostile round found it; the generator draws it too.
+module sample_switched_under_the_position(bool instruments)
+{
+    module m = basic(1, 32);
+    m.speed = 1;
+    m.tempo = 90;
+    sample &held = m.samples[0];
+    held.pcm.assign(128304, 0);
+    for (size_t i = 0; i < held.pcm.size(); i++)
+        held.pcm[i] = static_cast<int16_t>(((i / 16) % 2) ? 9000 : -9000);
+    held.loop_flags = 16 | 32 | 64;  // ping-pong loop over the last two frames, sustain loop
+    held.loop_begin = 128302;
+    held.loop_end = 128304;
+    held.sustain_begin = 29692;
+    held.sustain_end = 29693;
+    held.c5_speed = 81067;
+    sample tiny;
+    tiny.pcm.assign(16, 4000);
+    m.samples.push_back(tiny);
+    if (instruments) {
+        m.flags |= 4;
+        instrument to_held, to_tiny;
+        for (int n = 0; n < 120; n++) {
+            to_held.keyboard[n] = {n, 1};
+            to_tiny.keyboard[n] = {n, 2};
+        }
+        m.instruments = {to_held, to_tiny};
+    }
+    for (pattern &p : m.patterns) {
+        p.events = {
+            {0, 0, 119, 1, -1, -1, 0}, {1, 0, 255, -1, -1, -1, 0}, {2, 0, -1, 2, -1, -1, 0}};
+    }
+    return m;
+}
+
 // Voices that pile up faster than any machine can mix them. Every row, on all 64 channels,
 // starts the highest note of an instrument whose one sample loops over a single sample point
 // at the fastest sample rate the check allows, with its pitch envelope held at the top. The

@@ -86,6 +86,12 @@ std::vector<std::pair<std::string, module>> tracker_modules();
 // library's virtual channels far above the highest note.
 module piled_up_voices();
 
+// The module the check refuses for switching a sample under the playing position: a long
+// sample played fast from a note held at its sustain loop, a note-off, then the sample column
+// alone (or with `instruments` the instrument column) switching to a 16-frame sample. The
+// library keeps the old position in the new sample and reads past its end.
+module sample_switched_under_the_position(bool instruments);
+
 // A random module from valid parts: sizes kept small so that a case loads in milliseconds.
 module random_module(std::mt19937 &random);
 

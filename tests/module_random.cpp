@@ -1,7 +1,10 @@
 // Random modules from valid parts: every field drawn from what the format allows, with
 // the edges (tiny loops, the highest notes, ping-pong sustain loops, note-offs followed by
-// sample changes) drawn often, since that is where a player of the format goes wrong.
+// sample changes, a long sample switched to a short one under its playing position) drawn
+// often, since that is where a player of the format goes wrong.
 #include "module_maker.h"
+
+#include <algorithm>
 
 namespace maker {
 namespace {
@@ -138,6 +141,69 @@ pattern random_pattern(std::mt19937 &random, int channels, int numbers)
     return p;
 }
 
+// A note of a long sample played fast and held at a one-frame sustain loop, a note-off on the
+// next row, and on the row after the instrument column alone switching to a short sample (or
+// a tone portamento keeping the note): the position the long one reached stays in the short
+// one. The library's read past the short sample's end shows only at a few exact geometries:
+// most draws take the one found (128,304 frames, sustain at 29,692, 81,067 Hz, note 119, speed 1,
+// tempo 90), the rest vary it.
+void add_sample_switch_under_the_position(std::mt19937 &random, module &m)
+{
+    const bool exact = chance(random, 75);
+    sample held;
+    const int length = exact ? 128304 : pick(random, 60000, 130000);
+    held.pcm.resize(static_cast<size_t>(length));
+    for (int i = 0; i < length; i++)
+        held.pcm[i] = static_cast<int16_t>((i / 16) % 2 ? 9000 : -9000);
+    held.bits16 = chance(random, 80);
+    held.loop_flags = 16 | 32 | (exact || chance(random, 70) ? 64 : 0);
+    held.loop_end = static_cast<uint32_t>(length);
+    held.loop_begin = held.loop_end - (exact ? 2 : static_cast<uint32_t>(pick(random, 1, 4)));
+    held.sustain_begin =
+        exact ? 29692 : static_cast<uint32_t>(pick(random, length / 8, length / 3));
+    held.sustain_end = held.sustain_begin + 1;
+    held.c5_speed = exact ? 81067 : static_cast<uint32_t>(pick(random, 40000, 96000));
+    sample tiny;
+    tiny.pcm.assign(static_cast<size_t>(pick(random, 1, 64)), 4000);
+    tiny.bits16 = chance(random, 80);
+    m.samples.push_back(held);
+    m.samples.push_back(tiny);
+    const int held_number = static_cast<int>(m.samples.size()) - 1;
+    int number_of_held = held_number, number_of_tiny = held_number + 1;
+    if (m.flags & 4) {
+        instrument to_held, to_tiny;
+        for (int n = 0; n < 120; n++) {
+            to_held.keyboard[n] = {n, held_number};
+            to_tiny.keyboard[n] = {n, held_number + 1};
+        }
+        m.instruments.push_back(to_held);
+        m.instruments.push_back(to_tiny);
+        number_of_held = static_cast<int>(m.instruments.size()) - 1;
+        number_of_tiny = number_of_held + 1;
+    }
+    m.speed = exact ? 1 : pick(random, 1, 2);
+    m.tempo = exact ? 90 : pick(random, 80, 125);
+    const int channel = 0;
+    for (pattern &p : m.patterns) {
+        if (p.implied || p.rows < 3)
+            continue;
+        const int row = pick(random, 0, p.rows - 3);
+        std::vector<event> kept;
+        for (const event &e : p.events)
+            if (e.channel != channel || e.row < row || e.row > row + 2)
+                kept.push_back(e);
+        const bool portamento = !exact && chance(random, 25);
+        kept.push_back(
+            {row, channel, exact ? 119 : pick(random, 110, 119), number_of_held, -1, -1, 0});
+        kept.push_back({row + 1, channel, 255, -1, -1, -1, 0});
+        kept.push_back({row + 2, channel, portamento ? pick(random, 100, 119) : -1, number_of_tiny,
+                        -1, portamento ? 7 : -1, portamento ? 0xFF : 0});
+        std::stable_sort(kept.begin(), kept.end(),
+                         [](const event &a, const event &b) { return a.row < b.row; });
+        p.events = kept;
+    }
+}
+
 }  // namespace
 
 module random_module(std::mt19937 &random)
@@ -190,6 +256,12 @@ module random_module(std::mt19937 &random)
                                               : (chance(random, 50) ? 254 : 255));
     if (chance(random, 80))
         m.orders.push_back(255);
+    // Drawn from a stream of its own, so that the modules drawn before it was added stay as
+    // they were.
+    std::mt19937 side = random;
+    side.discard(97);
+    if (chance(side, 15))
+        add_sample_switch_under_the_position(side, m);
     return m;
 }
 

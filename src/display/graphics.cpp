@@ -1,6 +1,9 @@
 // Graphics set-up: mode with depth fall-back, the driver chain, palette, data and stars.
 #include "display/graphics.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "core/settings.h"
 #include "display/game_data.h"
 #include "display/palette.h"
@@ -23,6 +26,13 @@ int try_mode(int card, int depth)
 {
     set_color_depth(depth);
     return set_gfx_mode(card, settings.screen_width, settings.screen_height, 0, 0);
+}
+
+// The library's words when a full-screen mode finds the keyboard or the mouse taken.
+bool screen_held_elsewhere()
+{
+    return std::strcmp(allegro_error, "Can not grab keyboard") == 0 ||
+           std::strcmp(allegro_error, "Can not grab mouse") == 0;
 }
 
 }  // namespace
@@ -83,8 +93,16 @@ int setup_graphics()
     if (settings.fullscreen == 0 && settings.bit_depth != 8)
         settings.bit_depth = desktop_color_depth();
 
-    const int card = settings.fullscreen == 1 ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED;
-    if (try_mode(card, settings.bit_depth) != 0) {
+    int card = settings.fullscreen == 1 ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED;
+    int tried = try_mode(card, settings.bit_depth);
+    if (tried != 0 && card == GFX_AUTODETECT_FULLSCREEN && screen_held_elsewhere()) {
+        // Another program holds the keyboard or mouse (a game full screen): a window needs
+        // neither. The setting stays as the player chose it.
+        std::fprintf(stderr, "Note: %s, so the game opens in a window\n", allegro_error);
+        card = GFX_AUTODETECT_WINDOWED;
+        tried = try_mode(card, settings.bit_depth);
+    }
+    if (tried != 0) {
         const int alternative = alternative_depth(settings.bit_depth);
         if (alternative == 0 || try_mode(card, alternative) != 0)
             return ERROR_LIBRARY;

@@ -5,10 +5,12 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <string>
 
 #include "core/settings.h"
 #include "display/graphics.h"
 #include "display/palette.h"
+#include "display/system_message.h"
 #include "menu/menu_items.h"
 
 int (*apply_setup_graphics)() = setup_graphics;
@@ -136,7 +138,7 @@ void apply_graphics(menu_item *)
         if (code != ERROR_NONE) {
             // No screen is left to run on: end as a failed start-up does.
             set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-            allegro_message("Error: %s\n", error_text(code));
+            show_system_message(("Error: " + std::string(error_text(code)) + "\n").c_str());
             std::exit(1);
         }
     }

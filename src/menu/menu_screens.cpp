@@ -11,7 +11,7 @@
 #include "menu/menu_items.h"
 #include "replay/paused_replay.h"
 #include "replay/replay_choice.h"
-#include "world/world.h"
+#include "session/battle_session.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ const char *const percent[] = {"0%%",  "10%%", "20%%", "30%%", "40%%",  "50%%",
                                "60%%", "70%%", "80%%", "90%%", "100%%", nullptr};
 const char *const controller_names[] = {"keyboard", "gamepad", nullptr};
 // The texts of game_speeds, in its order.
-const char *const speed_names[] = {"100%%", "85%%", "70%%", "55%%", nullptr};
+const char *const speed_names[] = {"55%%", "70%%", "85%%", "100%%", nullptr};
 // The texts of opponent_counts, in its order.
 const char *const opponent_names[] = {"8", "16", "32", "64", nullptr};
 
@@ -142,7 +142,7 @@ int main_menu_id()
 void main_menu_init()
 {
     // The row first: menu_init then finds the selection among what is selectable now.
-    const bool can_continue = game_running || paused_replay_waiting();
+    const bool can_continue = battle_in_play_running() || paused_replay_waiting();
     switch_continue_row(can_continue);
     if (can_continue)
         select_continue_row();

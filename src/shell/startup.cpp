@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include "audio/music.h"
-#include "battle/world_setup.h"
 #include "core/angles.h"
 #include "core/paths.h"
 #include "core/regular_file.h"
@@ -22,6 +21,7 @@
 #include "display/game_data.h"
 #include "display/graphics.h"
 #include "display/stars.h"
+#include "display/system_message.h"
 #include "display/transition.h"
 #include "input/controller.h"
 #include "input/gamepad_controller.h"
@@ -31,6 +31,7 @@
 #include "replay/paused_replay.h"
 #include "replay/replay_dir.h"
 #include "session/battle_recording.h"
+#include "session/battle_session.h"
 #include "session/paused_battle.h"
 #include "shell/end_signals.h"
 #include "shell/main_loop.h"
@@ -133,13 +134,15 @@ int startup(int first_state_id)
     const int code = setup_graphics();
     if (code != ERROR_NONE) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-        allegro_message("Error: %s\n", error_text(code));
+        show_system_message(("Error: " + std::string(error_text(code)) + "\n").c_str());
         return code;
     }
 
     if (install_keyboard() != 0) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-        allegro_message("Error installing keyboard: %s\n", error_text(ERROR_LIBRARY));
+        show_system_message(
+            ("Error installing keyboard: " + std::string(error_text(ERROR_LIBRARY)) + "\n")
+                .c_str());
         return ERROR_LIBRARY;
     }
     // Every key event is queued as it comes; F12 is the shell's, for screenshots.
@@ -196,7 +199,7 @@ void shutdown()
         transition_destroy(active_transition);
         active_transition = nullptr;
     }
-    world_free();
+    end_battle_session();
     if (active_driver.destroy)
         active_driver.destroy();
     release_star_layers();

@@ -158,6 +158,11 @@ TEST_F(ReplayCommands, AHeaderThatLiesIsOutOfSyncNamingTheField)
              std::to_string(end + 10) + " in the header, after the battle's end as played\n"},
         {"taken over while it ran", [](replay_header &x, int) { x.taken_over_at = 100; },
          "ok: 900 ticks, lost at "},
+        // Fewer opponents dead than fought; the battle's own figure is not known here.
+        {"outlasted", [](replay_header &x, int) { x.outlasted = 7; },
+         "out of sync at tick 900: outlasted: 7 in the header, "},
+        // The battle is built with the opponents the header names: it plays differently.
+        {"16 opponents", [](replay_header &x, int) { x.opponents = 16; }, "out of sync at tick "},
     };
     for (const lie &l : lies) {
         SCOPED_TRACE(l.what);
@@ -166,13 +171,13 @@ TEST_F(ReplayCommands, AHeaderThatLiesIsOutOfSyncNamingTheField)
         std::string bytes;
         ASSERT_TRUE(write_replay_bytes(forged, bytes));
         const outcome o = run("--verify", write("forged.kreplay", bytes));
-        if (l.said.rfind("ok", 0) == 0) {
-            EXPECT_EQ(o.status, 0) << o.out;
-            EXPECT_EQ(o.out.rfind(l.said, 0), 0u) << o.out;
-        } else {
-            EXPECT_EQ(o.status, 1) << o.err;
+        const bool whole_line = l.said.back() == '\n';
+        EXPECT_EQ(o.status, l.said.rfind("ok", 0) == 0 ? 0 : 1) << o.out << o.err;
+        if (whole_line)
             EXPECT_EQ(o.out, l.said);
-        }
+        else
+            EXPECT_EQ(o.out.rfind(l.said, 0), 0u) << o.out;
+        EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1) << o.out;
     }
 }
 

@@ -2,6 +2,8 @@
 // and the start-up error for a missing game.dat.
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include "config_text.h"
 #include "harness.h"
 
@@ -95,4 +97,96 @@ TEST(Startup, StandardErrorNobodyReadsDoesNotEndTheGame)
         EXPECT_EQ(g.wait_exit(), 0);
         EXPECT_NE(g.read("allegro.cfg").find("[GAMEPAD]"), std::string::npos);
     }
+}
+
+namespace {
+
+// The programs named `name` on this X server (found by the DISPLAY in their environment).
+std::vector<pid_t> programs_on(const xvfb &x, const std::string &name)
+{
+    std::vector<pid_t> found;
+    for (const auto &e : fs::directory_iterator("/proc")) {
+        const std::string pid = e.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream comm(e.path() / "comm");
+        std::string c;
+        std::getline(comm, c);
+        std::ifstream status(e.path() / "status");
+        std::string line, state;
+        while (std::getline(status, line))
+            if (line.rfind("State:", 0) == 0)
+                state = line;
+        if (c != name || state.find("zombie") != std::string::npos)
+            continue;
+        std::ifstream env(e.path() / "environ", std::ios::binary);
+        std::stringstream s;
+        s << env.rdbuf();
+        if (s.str().find(std::string("DISPLAY=") + x.display() + '\0') != std::string::npos)
+            found.push_back(static_cast<pid_t>(std::stol(pid)));
+    }
+    return found;
+}
+
+size_t lines_with(const std::string &text, const std::string &part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        n++;
+    return n;
+}
+
+}  // namespace
+
+// The first copy holds the keyboard full screen; the second cannot have it and opens in a
+// window instead, saying so once, and ends normally on an end signal.
+TEST(Startup, ASecondCopyWhileTheScreenIsHeldOpensInAWindow)
+{
+    xvfb x;
+    ASSERT_TRUE(x.ok());
+    game first(x);
+    ASSERT_TRUE(first.wait_window()) << first.stderr_text();
+    options o;
+    o.environment = {{"PATH", "/usr/bin:/bin"}};  // with xmessage: no box may come up
+    game second(x, o);
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (second.running() && std::chrono::steady_clock::now() < end &&
+           second.stderr_text().find("opens in a window") == std::string::npos)
+        std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(second.running()) << second.stderr_text();
+    EXPECT_EQ(
+        lines_with(second.stderr_text(), "Can not grab keyboard, so the game opens in a window"),
+        1u)
+        << second.stderr_text();
+    EXPECT_TRUE(programs_on(x, "xmessage").empty());
+    kill(second.pid(), SIGTERM);
+    EXPECT_EQ(second.wait_exit(), 0) << second.stderr_text();
+    EXPECT_NE(second.read("allegro.cfg").find("fullscreen = 1"), std::string::npos)
+        << "the player's choice stays";
+    first.key("Escape");
+    EXPECT_EQ(first.wait_exit(), 0) << first.stderr_text();
+}
+
+// A start-up error shown in the library's box (xmessage on the PATH): SIGTERM closes the box
+// and ends the program at once.
+TEST(Startup, AnEndSignalClosesTheMessageBoxAndEndsTheProgram)
+{
+    xvfb x;
+    ASSERT_TRUE(x.ok());
+    options o;
+    o.with_data = false;
+    o.environment = {{"PATH", "/usr/bin:/bin"}};
+    game g(x, o);
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (g.running() && std::chrono::steady_clock::now() < end &&
+           programs_on(x, "xmessage").empty())
+        std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(programs_on(x, "xmessage").size(), 1u) << "the box is up";
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(g.running()) << "the program waits for the box";
+    kill(g.pid(), SIGTERM);
+    EXPECT_EQ(g.wait_exit(3s), 1);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(programs_on(x, "xmessage").empty()) << "the box is gone with it";
 }

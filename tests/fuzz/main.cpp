@@ -5,7 +5,8 @@
 // `--one FILE module|data|replay` one file with them; `--unchecked` gives the built modules
 // to the library unchecked, to find what the check must keep away. `--render-speed FILE S`
 // times S seconds of a module's rendering (FILE "piled-up": the module built to be too slow);
-// `--write-piled-up FILE` writes that module.
+// `--write-piled-up FILE` writes that module, `--write-switched FILE` the one whose sample is
+// switched under its playing position.
 #include <allegro.h>
 
 #include <cerrno>
@@ -42,7 +43,7 @@ struct arguments {
     std::string data = KESTRAWN_BUILD_DIR "/game.dat";
     std::string raw_file, raw_kind;
     bool checked_raw = false;
-    std::string speed_file, piled_up_file;
+    std::string speed_file, piled_up_file, switched_file;
     double speed_seconds = 0;
 };
 
@@ -169,6 +170,8 @@ bool parse(int argc, char **argv, arguments &args)
             args.speed_seconds = std::atof(argv[++i]);
         } else if (a == "--write-piled-up" && has_value)
             args.piled_up_file = argv[++i];
+        else if (a == "--write-switched" && has_value)
+            args.switched_file = argv[++i];
         else
             return false;
     }
@@ -186,13 +189,18 @@ int main(int argc, char **argv)
                      " [--music FILE] [--data FILE]\n"
                      "       %s --raw|--one FILE module|data|replay\n"
                      "       %s --render-speed FILE|piled-up SECONDS\n"
-                     "       %s --write-piled-up FILE\n",
+                     "       %s --write-piled-up FILE | --write-switched FILE\n",
                      argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     if (!args.piled_up_file.empty()) {
         std::ofstream out(args.piled_up_file, std::ios::binary);
         out << maker::write(maker::piled_up_voices());
+        return out ? 0 : 1;
+    }
+    if (!args.switched_file.empty()) {
+        std::ofstream out(args.switched_file, std::ios::binary);
+        out << maker::write(maker::sample_switched_under_the_position(false));
         return out ? 0 : 1;
     }
     if (!args.speed_file.empty()) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 #include <chrono>
+#include <random>
 #include <thread>
 
 #include <filesystem>
@@ -300,6 +301,9 @@ TEST(ModuleCheck, WhatTheLibraryMishandlesIsRefusedWithOneLine)
     module instrument_number = maker::tracker_modules()[0].second;
     instrument_number.patterns[0].events[0].sample = 3;
     const std::string slid_to_a_standstill = maker::write(falling_pitch(1000));
+    module porta = maker::sample_switched_under_the_position(false);
+    for (maker::pattern &p : porta.patterns)
+        p.events.back() = {2, 0, 60, 2, -1, 7, 0xFF};  // a tone portamento keeps the note
 
     const struct {
         const char *name;
@@ -323,6 +327,11 @@ TEST(ModuleCheck, WhatTheLibraryMishandlesIsRefusedWithOneLine)
          "instrument or sample"},
         {"a slow sample slid down under a falling pitch envelope: the library divides by zero",
          slid_to_a_standstill, "pitch envelope"},
+        {"the sample column alone switching to a short sample: the library reads past its end",
+         maker::write(maker::sample_switched_under_the_position(false)), "switched"},
+        {"the same by the instrument column",
+         maker::write(maker::sample_switched_under_the_position(true)), "switched"},
+        {"the same under a tone portamento", maker::write(porta), "switched"},
     };
     temp_dir dir;
     for (const auto &c : cases) {
@@ -338,6 +347,27 @@ TEST(ModuleCheck, WhatTheLibraryMishandlesIsRefusedWithOneLine)
         << "the library takes data before its header after all";
     EXPECT_FALSE(library_renders(slid_to_a_standstill, 2.0))
         << "the library renders a slow sample slid down under the envelope after all";
+}
+
+// The generator draws the sample switch under the playing position among its modules, and the
+// check refuses each with its one line (that the library misreads them is shown under valgrind
+// by the fuzz_switch test).
+TEST(ModuleCheck, TheGeneratorsSampleSwitchesAreRefused)
+{
+    std::mt19937 random(1);
+    temp_dir dir;
+    int refused = 0;
+    for (int i = 0; i < 60; i++) {
+        const std::string bytes = maker::write(maker::random_module(random));
+        const char *fault = module_fault(bytes);
+        if (!fault || std::string(fault).find("switched") == std::string::npos)
+            continue;
+        refused++;
+        dir.write("music.it", bytes);
+        const std::string said = load_saying(dir.file("music.it"));
+        EXPECT_EQ(lines_in(said), 1u) << said;
+    }
+    EXPECT_GT(refused, 0);
 }
 
 TEST(ModuleCheck, ARefusalByTheLibraryIsSaidInOneLine)
