@@ -116,12 +116,14 @@ bench: build
 	@BUILD=$(BUILD) bench/first_run.sh . $(FIRST_RUNS)
 
 # The README's figure for how hard a battle is: SEEDS headless battles, the player driven
-# by the opponents' routine, each at most MINUTES of game time.
+# by the opponents' routine, each at most MINUTES of game time, against OPPONENTS (8, 16, 32
+# or 64).
 SEEDS ?= 100
 MINUTES ?= 10
+OPPONENTS ?= 64
 survival: build
 	@cmake --build $(BUILD) -j$(JOBS) --target kestrawn_survival
-	@$(BUILD)/bench/kestrawn_survival $(BUILD)/game.dat $(SEEDS) $(MINUTES)
+	@$(BUILD)/bench/kestrawn_survival $(BUILD)/game.dat $(SEEDS) $(MINUTES) $(OPPONENTS)
 
 # What the game speed gives a player who reacts REACTION_MS late in real time: SPEED_SEEDS
 # headless battles at each speed.
@@ -129,7 +131,7 @@ SPEED_SEEDS ?= 5
 REACTION_MS ?= 250
 speed-trial: build
 	@cmake --build $(BUILD) -j$(JOBS) --target kestrawn_speed_trial
-	@$(BUILD)/bench/kestrawn_speed_trial $(BUILD)/game.dat $(SPEED_SEEDS) $(REACTION_MS) $(MINUTES)
+	@$(BUILD)/bench/kestrawn_speed_trial $(BUILD)/game.dat $(SPEED_SEEDS) $(REACTION_MS) $(MINUTES) $(OPPONENTS)
 
 demo: build
 	@mkdir -p demo

@@ -3,19 +3,22 @@
 // real time. At a slower game speed the same real reaction time spans fewer ticks, so the
 // player acts on a fresher picture of the battle; the rules themselves are the same at every
 // speed. Prints one row per seed and speed. make speed-trial runs it.
-// Usage: kestrawn_speed_trial GAME.DAT [SEEDS] [REACTION_MS] [MINUTES]
+// Usage: kestrawn_speed_trial GAME.DAT [SEEDS] [REACTION_MS] [MINUTES] [OPPONENTS]
 #include <allegro.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <vector>
 
 #include "battle/battle_runner.h"
 #include "core/angles.h"
 #include "core/data_objects.h"
 #include "core/game_speed.h"
+#include "core/opponent_count.h"
 #include "core/settings.h"
 #include "display/game_data.h"
 #include "world/world.h"
@@ -54,15 +57,21 @@ int ticks_in_real_time(int ms, int percent, int logic_framerate)
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s GAME.DAT [SEEDS] [REACTION_MS] [MINUTES]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s GAME.DAT [SEEDS] [REACTION_MS] [MINUTES] [OPPONENTS]\n",
+                     argv[0]);
         return 2;
     }
     const int seeds = argc > 2 ? std::atoi(argv[2]) : 5;
     const int reaction_ms = argc > 3 ? std::atoi(argv[3]) : 250;
     const int minutes = argc > 4 ? std::atoi(argv[4]) : 10;
+    const int opponents = argc > 5 ? std::atoi(argv[5]) : DEFAULT_OPPONENTS;
     if (seeds <= 0 || reaction_ms < 0 || minutes <= 0) {
         std::fprintf(stderr, "%s: SEEDS and MINUTES must be positive, REACTION_MS not negative\n",
                      argv[0]);
+        return 2;
+    }
+    if (opponent_count_index(opponents) < 0) {
+        std::fprintf(stderr, "%s: OPPONENTS must be 8, 16, 32 or 64\n", argv[0]);
         return 2;
     }
     install_allegro(SYSTEM_NONE, &errno, atexit);
@@ -71,18 +80,20 @@ int main(int argc, char **argv)
     use_game_data(battle_load_data(argv[1]));
 
     const int rate = settings.logic_framerate;
-    std::printf("reaction time %d ms of real time\n", reaction_ms);
+    std::printf("reaction time %d ms of real time, %d opponents\n", reaction_ms, opponents);
     std::printf("speed  seed  late by  survived  result   kills\n");
     for (int speed : game_speeds) {
         double survived_sum = 0;
-        int kills_sum = 0;
+        int kills_sum = 0, won = 0;
+        std::vector<double> survived;
         for (int seed = 1; seed <= seeds; seed++) {
             late_player p{};
             p.delay = ticks_in_real_time(reaction_ms, speed, rate);
             opponent_pilot_start(&p.pilot, static_cast<unsigned>(seed));
             battle b{};
             p.b = &b;
-            if (!battle_start(&b, static_cast<unsigned>(seed), PILOT_SCRIPT, act_late, &p)) {
+            if (!battle_start(&b, static_cast<unsigned>(seed), PILOT_SCRIPT, act_late, &p,
+                              opponents)) {
                 std::fprintf(stderr, "%s: seed %d: no world\n", argv[0], seed);
                 return 1;
             }
@@ -97,11 +108,16 @@ int main(int argc, char **argv)
                                                      : "running",
                         kills);
             survived_sum += seconds;
+            survived.push_back(seconds);
             kills_sum += kills;
+            won += b.w->game_over == GAME_WON;
             battle_end(&b);
         }
-        std::printf("%4d%%  mean survived %.2f s, %d kills in %d battles\n", speed,
-                    survived_sum / seeds, kills_sum, seeds);
+        std::sort(survived.begin(), survived.end());
+        const size_t n = survived.size();
+        const double median = n % 2 ? survived[n / 2] : (survived[n / 2 - 1] + survived[n / 2]) / 2;
+        std::printf("%4d%%  mean survived %.2f s, median %.2f s, %d won, %d kills in %d battles\n",
+                    speed, survived_sum / seeds, median, won, kills_sum, seeds);
     }
     battle_free_data(game_data);
     return 0;

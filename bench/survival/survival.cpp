@@ -1,7 +1,7 @@
 // How hard the battle is: headless battles in which the player is driven by the opponents'
 // own decision routine, one per seed, each until the player dies, wins or the time runs
 // out. Prints each battle and the median time survived. make survival runs it.
-// Usage: kestrawn_survival GAME.DAT [SEEDS] [MINUTES]
+// Usage: kestrawn_survival GAME.DAT [SEEDS] [MINUTES] [OPPONENTS]
 #include <allegro.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "battle/battle_runner.h"
 #include "core/angles.h"
 #include "core/data_objects.h"
+#include "core/opponent_count.h"
 #include "core/settings.h"
 #include "display/game_data.h"
 #include "display/graphics.h"
@@ -38,13 +39,18 @@ double median(std::vector<double> v)
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s GAME.DAT [SEEDS] [MINUTES]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s GAME.DAT [SEEDS] [MINUTES] [OPPONENTS]\n", argv[0]);
         return 2;
     }
     const int seeds = argc > 2 ? std::atoi(argv[2]) : 100;
     const int minutes = argc > 3 ? std::atoi(argv[3]) : 10;
+    const int opponents = argc > 4 ? std::atoi(argv[4]) : DEFAULT_OPPONENTS;
     if (seeds <= 0 || minutes <= 0) {
         std::fprintf(stderr, "%s: SEEDS and MINUTES must be positive\n", argv[0]);
+        return 2;
+    }
+    if (opponent_count_index(opponents) < 0) {
+        std::fprintf(stderr, "%s: OPPONENTS must be 8, 16, 32 or 64\n", argv[0]);
         return 2;
     }
     install_allegro(SYSTEM_NONE, &errno, atexit);
@@ -54,10 +60,11 @@ int main(int argc, char **argv)
 
     const int tick_limit = minutes * 60 * settings.logic_framerate;
     std::vector<outcome> outcomes;
-    std::printf("seed  seconds  result   kills\n");
+    std::printf("%d opponents\nseed  seconds  result   kills\n", opponents);
     for (int seed = 1; seed <= seeds; seed++) {
         battle b{};
-        if (!battle_start(&b, static_cast<unsigned>(seed), PILOT_OPPONENT_SHARED_STREAM)) {
+        if (!battle_start(&b, static_cast<unsigned>(seed), PILOT_OPPONENT_SHARED_STREAM, nullptr,
+                          nullptr, opponents)) {
             std::fprintf(stderr, "%s: seed %d: no world\n", argv[0], seed);
             return 1;
         }
@@ -85,9 +92,9 @@ int main(int argc, char **argv)
     std::printf("%d battles: %d lost, %d won, %d still running after %d minutes\n", seeds, lost,
                 won, seeds - lost - won, minutes);
     std::printf(
-        "median time survived: %.1f s (shortest %.1f s, longest %.1f s); median kills %.1f of 64\n",
+        "median time survived: %.1f s (shortest %.1f s, longest %.1f s); median kills %.1f of %d\n",
         median(survived), *std::min_element(survived.begin(), survived.end()),
-        *std::max_element(survived.begin(), survived.end()), median(kills));
+        *std::max_element(survived.begin(), survived.end()), median(kills), opponents);
     battle_free_data(game_data);
     return 0;
 }

@@ -1,4 +1,5 @@
-// The progress bar of battlefield generation, drawn straight onto the screen.
+// The progress bars: battlefield generation, drawn straight onto the screen, and long work, drawn
+// into the frame.
 #include "display/progress_bar.h"
 
 #include <allegro.h>
@@ -24,4 +25,15 @@ void draw_terrain_progress(int done, int total, void *)
     }
     const int w = SCREEN_W;
     rectfill(screen, done * w / total, 0, done * w / total + w / total, 3, screen_colour(5));
+}
+
+void draw_work_progress(BITMAP *target, double done)
+{
+    if (!target || done < 0.0)
+        return;
+    const int w = target->w;
+    const int filled = static_cast<int>(done * w);
+    rectfill(target, 0, 0, w - 1, 2, 1);
+    if (filled > 0)
+        rectfill(target, 0, 0, filled - 1, 2, 5);
 }

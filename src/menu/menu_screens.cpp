@@ -19,7 +19,7 @@ const char *const percent[] = {"0%%",  "10%%", "20%%", "30%%", "40%%",  "50%%",
                                "60%%", "70%%", "80%%", "90%%", "100%%", nullptr};
 const char *const controller_names[] = {"keyboard", "gamepad", nullptr};
 // The texts of game_speeds, in its order.
-const char *const speed_names[] = {"100%%", "85%%", "70%%", "55%%", nullptr};
+const char *const speed_names[] = {"55%%", "70%%", "85%%", "100%%", nullptr};
 // The texts of opponent_counts, in its order.
 const char *const opponent_names[] = {"8", "16", "32", "64", nullptr};
 

@@ -1,9 +1,13 @@
 // The Replays screen: a scrolling list of the player's recorded battles.
 #include "menu/replay_list.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/battle_clock.h"
@@ -33,8 +37,18 @@ constexpr int LIST_BOTTOM = 24;  // room below the rows for the status and the k
 constexpr int LIST_ROW_GAP = 2;
 constexpr const char *TITLE = "REPLAYS";
 constexpr const char *KEYS = "Enter play   K keep   S sort   Esc back";
+constexpr const char *READING = "reading";
+// The reading of headers each tick stops after this long, so the list answers at once.
+constexpr auto READ_SLICE = std::chrono::milliseconds(4);
+constexpr int READ_AT_LEAST = 64;  // headers per slice however slow, so a short list is read at once
 
+// Kept between visits, headers and all: entering the list again reads only the files that
+// are new or were replaced since. A first visit to a long list reads the headers a slice at
+// a time between ticks, the rows in view first.
 std::vector<replay_entry> entries;
+std::string entries_dir;  // the directory `entries` was listed from
+size_t unread = 0;        // entries whose header is still to be read
+size_t read_cursor = 0;   // where the reading in list order goes on
 int selected = 0;
 int first_shown = 0;
 std::string box_message;                    // shown over the list until a key; empty for none
@@ -71,15 +85,142 @@ void select_row(int row)
     selected_name = entries.empty() ? "" : entries[selected].name;
 }
 
-void load_entries()
+// The entries in the player's order, the selection kept on its battle.
+void select_by_name();
+
+void sort_entries()
 {
-    entries = list_replays(directory());
     sort_replays(entries, order);
+    select_by_name();
+}
+
+// Where a name stands until the headers are in: a battle's own copy and its keep- form by
+// the recording time their name gives (2026-12-15_14-10-30, then the _2 of a second battle
+// in the same second), which is where the newest-first order will put them; other names
+// after those.
+uint64_t name_time(const std::string &name)
+{
+    const size_t prefix = std::strlen(KEEP_PREFIX);
+    const char *p = name.c_str();
+    if (name.compare(0, prefix, KEEP_PREFIX) == 0)
+        p += prefix;
+    uint64_t key = 0;
+    for (int i = 0; i < 19; i++, p++) {
+        const bool separator = i == 4 || i == 7 || i == 10 || i == 13 || i == 16;
+        if (separator ? *p != (i == 10 ? '_' : '-') : (*p < '0' || *p > '9'))
+            return 0;
+        if (!separator)
+            key = key * 10 + static_cast<uint64_t>(*p - '0');
+    }
+    int number = 0;
+    if (*p == '_')
+        for (p++; *p >= '0' && *p <= '9' && number < 1000; p++)
+            number = number * 10 + (*p - '0');
+    return (key * 1000 + static_cast<uint64_t>(number)) + 1;
+}
+
+void select_by_name()
+{
     selected = 0;
     for (size_t i = 0; i < entries.size(); i++)
         if (entries[i].name == selected_name)
             selected = static_cast<int>(i);
     first_shown = 0;
+}
+
+void load_entries()
+{
+    const std::string dir = directory();
+    std::vector<replay_file_name> names = list_replay_names(dir);
+    if (dir != entries_dir)
+        entries.clear();
+    entries_dir = dir;
+    // A header read before still holds for a file of the same name and inode: a save or a
+    // keep mark puts a new file in place (or under a new name).
+    std::vector<replay_entry *> same(names.size(), nullptr);
+    size_t known = 0;
+    {
+        std::unordered_map<std::string_view, replay_entry *> before;
+        before.reserve(entries.size());
+        for (replay_entry &e : entries)
+            if (e.read)
+                before.emplace(e.name, &e);
+        for (size_t i = 0; i < names.size(); i++) {
+            auto it = before.find(names[i].name);
+            if (it != before.end() && it->second->file_id == names[i].file_id) {
+                same[i] = it->second;
+                known++;
+            }
+        }
+    }
+    read_cursor = 0;
+    if (known == names.size() && known == entries.size()) {
+        // The same files as last time: they stand in the order they were left in.
+        unread = 0;
+        select_by_name();
+        return;
+    }
+    unread = names.size() - known;
+    if (unread > 0) {
+        // Until every header is in, the rows stand newest first by name, which is where the
+        // game's own copies end up.
+        std::vector<std::pair<uint64_t, size_t>> by_name(names.size());
+        for (size_t i = 0; i < by_name.size(); i++)
+            by_name[i] = {name_time(names[i].name), i};
+        std::sort(by_name.begin(), by_name.end(), [&names](const auto &a, const auto &b) {
+            if (a.first != b.first)
+                return a.first > b.first;
+            return names[a.second].name > names[b.second].name;
+        });
+        std::vector<replay_file_name> sorted;
+        std::vector<replay_entry *> sorted_same;
+        sorted.reserve(names.size());
+        sorted_same.reserve(names.size());
+        for (const auto &entry : by_name) {
+            sorted.push_back(std::move(names[entry.second]));
+            sorted_same.push_back(same[entry.second]);
+        }
+        names = std::move(sorted);
+        same = std::move(sorted_same);
+    }
+    std::vector<replay_entry> listed;
+    listed.reserve(names.size());
+    for (size_t i = 0; i < names.size(); i++)
+        listed.push_back(same[i] ? std::move(*same[i]) : unread_replay_entry(std::move(names[i])));
+    entries = std::move(listed);
+    if (unread == 0)
+        sort_entries();
+    else
+        select_by_name();
+}
+
+void read_entry(replay_entry &e)
+{
+    if (e.read)
+        return;
+    read_replay_entry(entries_dir, e);
+    unread--;
+}
+
+// The rows in view first, then on down the list, until the slice is spent; once the last
+// header is in, the list takes the player's order.
+void read_some_headers(int shown)
+{
+    if (unread == 0)
+        return;
+    const auto until = std::chrono::steady_clock::now() + READ_SLICE;
+    const size_t view_end = std::min(entries.size(), static_cast<size_t>(first_shown + shown));
+    for (size_t i = static_cast<size_t>(first_shown); i < view_end; i++)
+        read_entry(entries[i]);
+    for (int n = 0; unread > 0; read_cursor++, n++) {
+        if (n >= READ_AT_LEAST && n % 16 == 0 && std::chrono::steady_clock::now() >= until)
+            break;
+        if (read_cursor >= entries.size())
+            read_cursor = 0;  // a sort while reading moved rows behind the cursor
+        read_entry(entries[read_cursor]);
+    }
+    if (unread == 0)
+        sort_entries();
 }
 
 void keep_selected()
@@ -114,7 +255,8 @@ int play_selected()
 {
     if (entries.empty())
         return STATE_REPLAYS;
-    const replay_entry &e = entries[selected];
+    replay_entry &e = entries[selected];
+    read_entry(e);
     if (e.status != replay_status::ok) {
         box_message = e.message;
         return STATE_REPLAYS;
@@ -133,6 +275,7 @@ void list_init()
 {
     box_message.clear();
     load_entries();
+    read_some_headers(rows_shown(current_buffer()));
 }
 
 // One typed key: the next state (this list to stay).
@@ -182,6 +325,7 @@ int list_key(int k)
 int list_logic()
 {
     step_star_layers();
+    read_some_headers(rows_shown(current_buffer()));
     // Every key typed since the last tick, until one leaves the list.
     while (keypressed()) {
         const int next = list_key(readkey());
@@ -262,7 +406,11 @@ void list_draw(BITMAP *target)
     }
 
     const int status_y = target->h - LIST_BOTTOM + 5;
-    if (!entries.empty())
+    if (unread > 0)
+        draw_text(target, small_font, target->w / 2, status_y, 3, ALIGN_CENTRE,
+                  "%d of %d   %s %d   Esc back", selected + 1, static_cast<int>(entries.size()),
+                  READING, static_cast<int>(unread));
+    else if (!entries.empty())
         draw_text(target, small_font, target->w / 2, status_y, 3, ALIGN_CENTRE, "%d of %d   %s",
                   selected + 1, static_cast<int>(entries.size()), KEYS);
     else
@@ -278,6 +426,13 @@ replay_row replay_row_of(const replay_entry &e)
 {
     replay_row row;
     row.kept = e.kept;
+    if (!e.read) {
+        row.usable = false;
+        row.taken_over = false;
+        row.date = e.name;
+        row.result = READING;
+        return row;
+    }
     row.usable = e.status == replay_status::ok;
     row.taken_over = row.usable && e.header.taken_over_at != REPLAY_NOT_TAKEN_OVER;
     if (!row.usable) {
@@ -315,6 +470,11 @@ replay_row replay_row_of(const replay_entry &e)
     if (h.game_speed != REPLAY_FULL_SPEED)
         row.speed = std::to_string(h.game_speed) + "%";
     return row;
+}
+
+int replay_list_unread()
+{
+    return static_cast<int>(unread);
 }
 
 void replay_list_state(state *s)

@@ -11,6 +11,9 @@
 #include "replay/replay_dir.h"
 
 void replay_list_state(state *s);
+// Headers the list has still to read (a slice each tick, the rows in view first); 0 once
+// the list stands in the player's order.
+int replay_list_unread();
 
 // The words of one row's columns, as drawn: a usable replay fills all five, and `speed`
 // ("70%") when its battle was slowed, `place` after the result of an ended battle: the

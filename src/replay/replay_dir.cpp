@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include <dirent.h>
@@ -190,20 +191,51 @@ std::string replay_directory(const char *settings_path)
 
 std::vector<replay_entry> list_replays(const std::string &dir)
 {
-    bool readable = false;
+    std::vector<replay_file_name> names = list_replay_names(dir);
     std::vector<replay_entry> entries;
-    for (const std::string &name : names_in(dir, readable)) {
-        if (!ends_with(name, REPLAY_EXTENSION) || name == LAST_REPLAY_NAME ||
-            name == PAUSED_REPLAY_NAME || name[0] == '.')
-            continue;
-        replay_entry e;
-        e.name = name;
-        e.kept = starts_with(name, KEEP_PREFIX);
-        e.status = read_replay_header_file((dir + "/" + name).c_str(), e.header, e.message);
-        entries.push_back(e);
+    entries.reserve(names.size());
+    for (replay_file_name &f : names) {
+        entries.push_back(unread_replay_entry(std::move(f)));
+        read_replay_entry(dir, entries.back());
     }
     std::sort(entries.begin(), entries.end(), replay_listed_before);
     return entries;
+}
+
+std::vector<replay_file_name> list_replay_names(const std::string &dir)
+{
+    std::vector<replay_file_name> names;
+    DIR *d = opendir(dir.c_str());
+    if (!d)
+        return names;
+    while (const dirent *f = readdir(d)) {
+        const char *name = f->d_name;
+        const size_t length = std::strlen(name), extension = std::strlen(REPLAY_EXTENSION);
+        if (name[0] == '.' || length < extension ||
+            std::strcmp(name + length - extension, REPLAY_EXTENSION) != 0 ||
+            std::strcmp(name, LAST_REPLAY_NAME) == 0 || std::strcmp(name, PAUSED_REPLAY_NAME) == 0)
+            continue;
+        names.push_back(replay_file_name{name, static_cast<uint64_t>(f->d_ino)});
+    }
+    closedir(d);
+    return names;
+}
+
+replay_entry unread_replay_entry(replay_file_name &&f)
+{
+    replay_entry e;
+    e.kept = starts_with(f.name, KEEP_PREFIX);
+    e.name = std::move(f.name);
+    e.status = replay_status::not_a_file;
+    e.read = false;
+    e.file_id = f.file_id;
+    return e;
+}
+
+void read_replay_entry(const std::string &dir, replay_entry &e)
+{
+    e.status = read_replay_header_file((dir + "/" + e.name).c_str(), e.header, e.message);
+    e.read = true;
 }
 
 bool replay_listed_before(const replay_entry &a, const replay_entry &b)

@@ -27,6 +27,8 @@ struct replay_entry {
     replay_status status;  // of its header (the blocks are not read)
     std::string message;   // why it cannot be used, when status is not ok
     replay_header header;  // filled for ok and other_rules
+    bool read = true;      // false: listed by name only, status and header not read yet
+    uint64_t file_id = 0;  // the file's inode when listed: a file replaced has another
 };
 
 // Every *.kreplay file but last.kreplay and paused.kreplay, newest first by the time recorded in
@@ -34,6 +36,19 @@ struct replay_entry {
 std::vector<replay_entry> list_replays(const std::string &dir);
 // list_replays' order: whether `a` comes before `b` (newer first, then by name).
 bool replay_listed_before(const replay_entry &a, const replay_entry &b);
+
+// list_replays in two steps, for a list too long to read at once: the names of the files it
+// would list, from one pass over the directory without opening any (in no order), then each
+// one's entry when it is wanted.
+struct replay_file_name {
+    std::string name;
+    uint64_t file_id;  // its inode
+};
+std::vector<replay_file_name> list_replay_names(const std::string &dir);
+// An unread entry for the file (read false).
+replay_entry unread_replay_entry(replay_file_name &&f);
+// Reads the header of the entry's file: status, message and header, read true.
+void read_replay_entry(const std::string &dir, replay_entry &e);
 
 // Writes the replay as last.kreplay and as the battle's own copy, then prunes. An empty
 // `archive_name` makes a new name from the header's recorded_at and sets it: later saves of

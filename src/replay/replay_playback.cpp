@@ -3,6 +3,7 @@
 
 #include <allegro.h>
 
+#include "core/long_work.h"
 #include "replay/replay.h"
 #include "replay/replay_player.h"
 
@@ -36,9 +37,23 @@ void replay_playback_seek(replay_playback *pb, int64_t tick)
         tick = 0;
     if (tick > length)
         tick = length;
-    replay_player_seek(pb->player, static_cast<int>(tick));
-    pb->at_end = replay_player_tick(pb->player) >= length;
+    replay_player_seek_begin(pb->player, static_cast<int>(tick));
+    pb->seek_target = tick;
     pb->carry = 0;
+    if (pb->seeking)
+        return;  // the seek under way goes on to the new tick
+    pb->seeking = true;
+    long_work w;
+    w.slice = [pb](int ticks) { return replay_player_seek_on(pb->player, ticks); };
+    w.progress = [pb] { return replay_player_seek_progress(pb->player); };
+    w.finish = [pb](bool) {
+        pb->seeking = false;
+        pb->at_end = replay_player_tick(pb->player) >= replay_player_length(pb->player);
+        pb->carry = 0;
+        if (pb->settled)
+            pb->settled(replay_player_world(pb->player));
+    };
+    queue_long_work(std::move(w));
 }
 
 replay_command replay_command_of_key(int key, bool shift)
@@ -85,7 +100,8 @@ void replay_playback_begin(replay_playback *pb, replay_player *player, int scree
 bool replay_playback_command(replay_playback *pb, replay_command c,
                              void (*after_tick)(const world *, void *), void *ctx)
 {
-    const int64_t now = replay_player_tick(pb->player);
+    // Seeks count from where a seek under way is going.
+    const int64_t now = pb->seeking ? pb->seek_target : replay_player_tick(pb->player);
     const int64_t rate = pb->recording_rate;
     switch (c) {
     case REPLAY_NOTHING:
@@ -103,7 +119,7 @@ bool replay_playback_command(replay_playback *pb, replay_command c,
             pb->speed--;
         return false;
     case REPLAY_STEP:
-        if (pb->paused)
+        if (pb->paused && !pb->seeking)
             step(pb, after_tick, ctx);
         return false;
     case REPLAY_BACK:
@@ -131,7 +147,7 @@ bool replay_playback_command(replay_playback *pb, replay_command c,
 void replay_playback_advance(replay_playback *pb, void (*after_tick)(const world *, void *),
                              void *ctx)
 {
-    if (pb->paused || pb->at_end)
+    if (pb->paused || pb->at_end || pb->seeking)
         return;
     // Recording ticks per screen tick = speed × recording rate / screen rate, counted exactly
     // in units of a quarter of a screen second.

@@ -48,11 +48,14 @@ struct replay_playback {
     bool at_end = false;   // the last step found no tick left
     int desync_tick = -1;  // where a checkpoint differed, once seen
     int64_t carry = 0;     // progress towards the next recording tick
+    bool seeking = false;  // a seek waits for the loop (long work): no tick runs meanwhile
+    int64_t seek_target = 0;
+    // Called with the world when a seek has ended (the world then holds no events). May be null.
+    void (*settled)(const world *) = nullptr;
 };
 
 void replay_playback_begin(replay_playback *pb, replay_player *player, int screen_rate);
-// Applies a command. Returns true when it moved the recording without running its ticks
-// (a seek): the world then holds no events and the music may need to follow it.
+// Applies a command. Returns true when it queued a seek (see replay_playback_seek).
 bool replay_playback_command(replay_playback *pb, replay_command c,
                              void (*after_tick)(const world *, void *), void *ctx);
 // One tick of the screen: runs the recording's ticks due at the speed, calling `after_tick`
@@ -60,8 +63,9 @@ bool replay_playback_command(replay_playback *pb, replay_command c,
 // out of sync.
 void replay_playback_advance(replay_playback *pb, void (*after_tick)(const world *, void *),
                              void *ctx);
-// Moves the recording to `tick`, clamped to 0..its length, like a seek key (the world then
-// holds no events).
+// Moves the recording to `tick`, clamped to 0..its length, like a seek key: queued as long
+// work, the loop runs it between ticks and then calls `settled`. A seek asked for while one
+// is under way changes where that one goes.
 void replay_playback_seek(replay_playback *pb, int64_t tick);
 // Sounds are heard at real time and slower.
 bool replay_playback_audible(const replay_playback *pb);

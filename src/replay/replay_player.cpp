@@ -11,36 +11,12 @@
 #include "battle/battle_tick.h"
 #include "battle/bullet.h"
 #include "battle/effect.h"
+#include "battle/keyframes.h"
 #include "battle/opponent_pilot.h"
 #include "battle/world_setup.h"
 #include "core/data_objects.h"
 #include "replay/replay_identity.h"
 #include "world/world.h"
-
-namespace {
-
-constexpr int KEYFRAME_SECONDS = 10;
-// About three hours of battle; seeking past the last is done by stepping from it. Keeps the
-// memory of a day-long replay in bounds.
-constexpr size_t MAX_KEYFRAMES = 1000;
-
-}  // namespace
-
-// Outside the unnamed namespace: replay_player, declared in the header, holds them.
-// Everything of a world that a battle changes; the terrain never does.
-struct replay_keyframe {
-    int tick;
-    std::vector<actor> actors;
-    std::vector<pickup> pickups;
-    std::vector<bullet> bullets;                 // the live ones
-    std::vector<std::vector<particle>> effects;  // the live ones
-    float camera[2];
-    int alive_count;
-    int game_over;
-    battle_figures figures;
-    battle_rng rng;
-    opponent_pilot pilot;
-};
 
 struct replay_player {
     replay rec;
@@ -48,10 +24,10 @@ struct replay_player {
     int tick = 0;
     int desync_tick = -1;
     std::string disagreement;  // what of the header the play contradicted, at desync_tick
-    int keyframe_every = 0;
     opponent_pilot pilot{};
-    std::vector<replay_keyframe>
-        keyframes;  // in tick order, from tick 0 up to the furthest reached
+    keyframe_series keyframes;  // from tick 0 up to the furthest reached
+    int seek_target = -1;       // where a seek in slices goes, -1 while none is under way
+    int seek_from = 0;          // where its stepping began
 };
 
 uint64_t replay_checkpoint(const world *w)
@@ -64,67 +40,26 @@ uint64_t replay_checkpoint(const world *w)
 
 namespace {
 
-void take_keyframe(replay_player *p)
+void keep_keyframe(replay_player *p)
 {
-    const world *w = p->w;
-    replay_keyframe k;
-    k.tick = p->tick;
-    k.actors.assign(w->actors, w->actors + w->actor_count);
-    k.pickups.assign(w->pickups, w->pickups + w->pickup_count);
-    k.bullets.assign(w->bullets, w->bullets + w->bullet_count);
-    k.effects.resize(w->effect_count);
-    for (int i = 0; i < w->effect_count; i++)
-        k.effects[i].assign(w->effects[i].particles, w->effects[i].particles + w->effects[i].count);
-    k.camera[0] = w->camera[0];
-    k.camera[1] = w->camera[1];
-    k.alive_count = w->alive_count;
-    k.game_over = w->game_over;
-    k.figures = w->figures;
-    k.rng = w->rng;
-    k.pilot = p->pilot;
-    p->keyframes.push_back(std::move(k));
+    keyframes_add(&p->keyframes, take_keyframe(p->w, p->tick, p->pilot));
 }
 
-// False when memory for the effects' particles ran out (the world is then left without them).
-bool restore_keyframe(replay_player *p, const replay_keyframe &k)
+void go_to_keyframe(replay_player *p, const battle_keyframe &k)
 {
-    world *w = p->w;
-    // memcpy must not be given the null data of an empty vector, even for no bytes.
-    if (!k.actors.empty())
-        std::memcpy(w->actors, k.actors.data(), sizeof(actor) * k.actors.size());
-    if (!k.pickups.empty())
-        std::memcpy(w->pickups, k.pickups.data(), sizeof(pickup) * k.pickups.size());
-    for (int i = 0; i < w->bullet_capacity; i++)
-        clear_bullet(&w->bullets[i]);
-    w->bullet_count = static_cast<int>(k.bullets.size());
-    if (!k.bullets.empty())
-        std::memcpy(w->bullets, k.bullets.data(), sizeof(bullet) * k.bullets.size());
-    for (int i = 0; i < w->effect_count; i++)
-        free_effect(&w->effects[i]);
-    w->effect_count = 0;
-    bool whole = true;
-    for (const std::vector<particle> &e : k.effects) {
-        effect &slot = w->effects[w->effect_count];
-        slot.particles = static_cast<particle *>(malloc(sizeof(particle) * (e.size() + 1)));
-        if (!slot.particles) {
-            whole = false;
-            break;
-        }
-        if (!e.empty())
-            std::memcpy(slot.particles, e.data(), sizeof(particle) * e.size());
-        slot.count = static_cast<int>(e.size());
-        w->effect_count++;
+    if (!restore_keyframe(p->w, k)) {
+        // Particles lost to a lack of memory: rebuild the tick from the start instead.
+        for (int i = 0; i < p->w->effect_count; i++)
+            free_effect(&p->w->effects[i]);
+        p->w->effect_count = 0;
+        const battle_keyframe &first = *p->keyframes.frames.front();
+        restore_keyframe(p->w, first);
+        p->pilot = first.pilot;
+        p->tick = first.tick;
+        return;
     }
-    w->camera[0] = k.camera[0];
-    w->camera[1] = k.camera[1];
-    w->alive_count = k.alive_count;
-    w->game_over = k.game_over;
-    w->figures = k.figures;
-    w->rng = k.rng;
-    battle_events_clear(&w->events);
     p->pilot = k.pilot;
     p->tick = k.tick;
-    return whole;
 }
 
 const char *result_text(int game_over)
@@ -160,12 +95,15 @@ std::string claim_disagreement(const replay_header &h, const world *w, int ran, 
     if (h.opponents != static_cast<uint32_t>(w->actor_count - 1))
         return "opponents: " + std::to_string(h.opponents) + " in the header, " +
                std::to_string(w->actor_count - 1) + " as played";
-    // A header of a format before the opponents were recorded says nothing of this (-1).
+    // A header of a format before the opponents were recorded says nothing of this (-1 with
+    // the designed 64); format 3 says -1 only of a player still standing.
     const int outlasted = w->figures.fell ? w->figures.outlasted : REPLAY_NOT_FALLEN;
-    if (h.outlasted != REPLAY_NOT_FALLEN && h.outlasted != outlasted)
-        return "outlasted: " + std::to_string(h.outlasted) + " in the header, " +
-               (outlasted == REPLAY_NOT_FALLEN ? std::string("still standing")
-                                               : std::to_string(outlasted)) +
+    const bool says = h.outlasted != REPLAY_NOT_FALLEN || h.opponents != DEFAULT_OPPONENTS;
+    const auto text = [](int n) {
+        return n == REPLAY_NOT_FALLEN ? std::string("still standing") : std::to_string(n);
+    };
+    if (says && h.outlasted != outlasted)
+        return "outlasted: " + text(h.outlasted) + " in the header, " + text(outlasted) +
                " as played";
     return "";
 }
@@ -200,16 +138,15 @@ int step_once(replay_player *p)
         p->desync_tick = p->tick;
         return REPLAY_STEP_OUT_OF_SYNC;
     }
-    if (p->tick % p->keyframe_every == 0 && p->keyframes.back().tick < p->tick &&
-        p->keyframes.size() < MAX_KEYFRAMES)
-        take_keyframe(p);
+    if (keyframe_due(p->keyframes, p->tick))
+        keep_keyframe(p);
     return REPLAY_STEP_OK;
 }
 
 }  // namespace
 
 replay_player *replay_player_create(const replay &r, terrain_progress_fn progress, void *ctx,
-                                    std::string *why)
+                                    std::string *why, const keyframe_series *known)
 {
     const bool inputs_fit = r.header.pilot == replay_pilot::player
                                 ? r.inputs.size() == r.header.tick_count
@@ -227,7 +164,6 @@ replay_player *replay_player_create(const replay &r, terrain_progress_fn progres
         return nullptr;
     }
     p->rec = r;
-    p->keyframe_every = KEYFRAME_SECONDS * static_cast<int>(r.header.logic_framerate);
     // The battle runs at the replay's own rate, with the pictures of the game.dat in use.
     p->w =
         battle_world_create(r.header.seed, static_cast<int>(r.header.opponents),
@@ -239,7 +175,23 @@ replay_player *replay_player_create(const replay &r, terrain_progress_fn progres
         return nullptr;
     }
     opponent_pilot_start(&p->pilot, r.header.seed);
-    take_keyframe(p);
+    // The battle's own keyframes, taken as it was played, when they are of this recording.
+    const bool known_fits = known && r.header.pilot == replay_pilot::player &&
+                            !known->frames.empty() && known->frames.front()->tick == 0 &&
+                            known->frames.back()->tick <= replay_player_length(p);
+    if (known_fits) {
+        p->keyframes = *known;
+    } else {
+        keyframes_start(&p->keyframes,
+                        KEYFRAME_SECONDS * static_cast<int>(r.header.logic_framerate));
+        keep_keyframe(p);
+        if (p->keyframes.frames.empty()) {
+            replay_player_destroy(p);
+            if (why)
+                *why = "not enough memory to play the replay";
+            return nullptr;
+        }
+    }
     return p;
 }
 
@@ -288,6 +240,13 @@ const std::string &replay_player_disagreement(const replay_player *p)
 
 void replay_player_seek(replay_player *p, int tick)
 {
+    replay_player_seek_begin(p, tick);
+    while (!replay_player_seek_on(p, 1 << 20)) {
+    }
+}
+
+void replay_player_seek_begin(replay_player *p, int tick)
+{
     const int length = replay_player_length(p);
     if (tick < 0)
         tick = 0;
@@ -297,22 +256,39 @@ void replay_player_seek(replay_player *p, int tick)
         tick = p->desync_tick;
 
     // The nearest keyframe at or before the target, unless the current tick is nearer.
-    const replay_keyframe *from = &p->keyframes.front();
-    for (const replay_keyframe &k : p->keyframes)
-        if (k.tick <= tick)
-            from = &k;
-    if (tick < p->tick || from->tick > p->tick) {
-        if (!restore_keyframe(p, *from)) {
-            // Particles lost to a lack of memory: rebuild the tick from the start instead.
-            for (int i = 0; i < p->w->effect_count; i++)
-                free_effect(&p->w->effects[i]);
-            p->w->effect_count = 0;
-            restore_keyframe(p, p->keyframes.front());
+    const battle_keyframe *from = keyframe_at_or_before(p->keyframes, tick);
+    if (tick < p->tick || from->tick > p->tick)
+        go_to_keyframe(p, *from);
+    p->seek_target = tick;
+    p->seek_from = p->tick;
+}
+
+bool replay_player_seek_on(replay_player *p, int most_ticks)
+{
+    if (p->seek_target < 0)
+        return true;
+    for (int i = 0; i < most_ticks && p->tick < p->seek_target; i++)
+        if (step_once(p) != REPLAY_STEP_OK) {
+            p->seek_target = p->tick;
+            break;
         }
-    }
-    while (p->tick < tick && step_once(p) == REPLAY_STEP_OK) {
-    }
     battle_events_clear(&p->w->events);
+    if (p->tick < p->seek_target)
+        return false;
+    p->seek_target = -1;
+    return true;
+}
+
+double replay_player_seek_progress(const replay_player *p)
+{
+    if (p->seek_target < 0 || p->seek_target <= p->seek_from)
+        return 1.0;
+    return double(p->tick - p->seek_from) / double(p->seek_target - p->seek_from);
+}
+
+const keyframe_series &replay_player_keyframes(const replay_player *p)
+{
+    return p->keyframes;
 }
 
 world *replay_player_release_world(replay_player *p)

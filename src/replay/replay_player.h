@@ -10,6 +10,7 @@
 #include "replay/replay.h"
 #include "world/terrain.h"
 
+struct keyframe_series;
 struct world;
 
 // The checkpoint of a world: its checksum combined with its random stream's state.
@@ -26,9 +27,11 @@ struct replay_player;  // owns its replay, its world and its keyframes
 
 // Builds the battle's world from the replay's seed (terrain progress through `progress`, which
 // may be null) and stands at tick 0. Null with `why` set when it cannot (out of memory).
-// game_data must be loaded, as for any battle (battle_load_data without a screen).
+// game_data must be loaded, as for any battle (battle_load_data without a screen). `known`,
+// when given, are the keyframes taken as this very battle was played (a recording of the
+// player's inputs); the player starts with them, sharing them, instead of tick 0's alone.
 replay_player *replay_player_create(const replay &r, terrain_progress_fn progress, void *ctx,
-                                    std::string *why);
+                                    std::string *why, const keyframe_series *known = nullptr);
 void replay_player_destroy(replay_player *p);  // null is ignored
 
 const replay_header &replay_player_header(const replay_player *p);
@@ -37,7 +40,7 @@ int replay_player_tick(const replay_player *p);    // ticks run so far
 int replay_player_length(const replay_player *p);  // header.tick_count
 
 // Runs one recorded tick (its inputs, or the opponents' routine for that pilot), checks the
-// checkpoint at each block's end, takes a keyframe every 10 s of battle as it passes. The
+// checkpoint at each block's end, takes keyframes as it passes (battle/keyframes.h). The
 // tick's events are left in the world, unplayed. Once out of sync it runs nothing more and
 // keeps answering REPLAY_STEP_OUT_OF_SYNC until a seek moves back before that tick.
 int replay_player_step(replay_player *p);
@@ -55,6 +58,15 @@ const std::string &replay_player_disagreement(const replay_player *p);
 // nearest keyframe at or before it (tick 0 is always one), forward by stepping. The events
 // of skipped ticks are dropped: the world holds none afterwards.
 void replay_player_seek(replay_player *p, int tick);
+// The same seek in slices: _begin moves to the keyframe (cheap), each _on runs at most
+// `most_ticks` of the ticks after it and is true once the player stands at the tick (or at
+// the desync tick found on the way). The events of the ticks run are dropped.
+void replay_player_seek_begin(replay_player *p, int tick);
+bool replay_player_seek_on(replay_player *p, int most_ticks);
+// How far the seek under way has got, 0..1 (1 when none is).
+double replay_player_seek_progress(const replay_player *p);
+// The keyframes so far, in tick order from tick 0 (a copy shares them).
+const keyframe_series &replay_player_keyframes(const replay_player *p);
 
 // Hands the world, as of the current tick, to the caller (who frees it with
 // battle_world_destroy, or makes it current_world): a battle taken over or resumed plays on

@@ -56,11 +56,17 @@ void replay_recorder_tick(replay_recorder *r, const world *w, const input_set *g
     }
     if (h.tick_count % REPLAY_TICKS_PER_BLOCK == 0)
         r->rec.checkpoints.push_back(replay_checkpoint(w));
-    if (h.tick_count == replay_max_ticks(h.logic_framerate)) {
-        // The world plays on unrecorded: keep it as it stood after the last recorded tick.
-        r->full = replay_recorder_replay(r, w, 0);
-        r->active = false;
-    }
+    if (h.tick_count == replay_max_ticks(h.logic_framerate))
+        replay_recorder_finish(r, w);
+}
+
+void replay_recorder_finish(replay_recorder *r, const world *w)
+{
+    if (!r->active)
+        return;
+    // The world plays on unrecorded: keep it as it stood after the last recorded tick.
+    r->full = replay_recorder_replay(r, w, 0);
+    r->active = false;
 }
 
 void replay_recorder_note_speed(replay_recorder *r, int percent)

@@ -13,7 +13,7 @@ struct world;
 struct replay_recorder {
     replay rec;           // header, inputs and the checkpoints of the blocks completed so far
     bool active = false;  // a battle is being recorded
-    replay full;          // the whole record once it reached the longest a replay may hold
+    replay full;          // the whole record once finished, or at the longest a replay may hold
 };
 
 // Starts recording the battle of `w`, a world just built and not yet stepped. `pilot` says
@@ -31,6 +31,9 @@ void replay_recorder_continue(replay_recorder *r, const replay &prefix, uint64_t
 // the tick closes a block. Nothing while not active. Never fails: a battle longer than a
 // replay may hold simply stops being recorded at that length.
 void replay_recorder_tick(replay_recorder *r, const world *w, const input_set *given);
+// Stops recording where the record stands: `w` is the recorded world after the last recorded
+// tick, and the battle may play on unrecorded. Nothing while not active.
+void replay_recorder_finish(replay_recorder *r, const world *w);
 // Notes that the last tick ran at `percent` of real time: the header keeps the slowest game
 // speed the battle was played at (a value outside 1..REPLAY_FULL_SPEED is not noted).
 void replay_recorder_note_speed(replay_recorder *r, int percent);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "battle/keyframes.h"
+#include "core/long_work.h"
 #include "core/paths.h"
 #include "core/printable_name.h"
 #include "core/settings.h"
@@ -17,13 +19,18 @@
 namespace {
 
 constexpr int SAVE_EVERY_SECONDS = 30;
+// The recording goes on this long after the battle's end (the burst, the end tune's start),
+// then stops: its length is the battle's, however long the end box shows.
+constexpr int SECONDS_AFTER_THE_END = 2;
 
 replay_recorder recorder;
 const world *recorded_world = nullptr;  // the battle the recorder follows
 int64_t recorded_at = 0;
-std::string archive_name;  // the battle's own copy, once saved
-uint32_t saved_ticks = 0;  // ticks in the file written last
-int reported_error = 0;    // the errno value of the failed save said last; 0 after a save
+std::string archive_name;   // the battle's own copy, once saved
+uint32_t saved_ticks = 0;   // ticks in the file written last
+int reported_error = 0;     // the errno value of the failed save said last; 0 after a save
+keyframe_series keyframes;  // of the recorded battle, taken as it is played
+bool save_queued = false;   // a save waits for the loop, after the tick
 
 // game.dat is read once a run: the same file serves every battle.
 uint64_t game_data_file_hash()
@@ -48,6 +55,9 @@ void begin_battle_recording(const world *w, int64_t started_at)
     recorded_at = started_at;
     archive_name.clear();
     saved_ticks = 0;
+    keyframes_start(&keyframes,
+                    KEYFRAME_SECONDS * static_cast<int>(recorder.rec.header.logic_framerate));
+    keyframes_add(&keyframes, take_keyframe(w, 0, opponent_pilot{}));
 }
 
 void record_battle_tick(const world *w, const input_set *given)
@@ -56,9 +66,32 @@ void record_battle_tick(const world *w, const input_set *given)
         return;
     replay_recorder_note_speed(&recorder, settings.game_speed);
     replay_recorder_tick(&recorder, w, given);
-    const uint32_t ticks = recorder.rec.header.tick_count;
-    if (ticks % (SAVE_EVERY_SECONDS * recorder.rec.header.logic_framerate) == 0)
+    const replay_header &h = recorder.rec.header;
+    const uint32_t ticks = h.tick_count;
+    if (h.end_tick != REPLAY_NO_END_TICK &&
+        ticks >= uint32_t(h.end_tick) + 1 + SECONDS_AFTER_THE_END * h.logic_framerate) {
+        replay_recorder_finish(&recorder, w);
+        return;
+    }
+    const int tick = static_cast<int>(ticks);
+    if (keyframe_due(keyframes, tick))
+        keyframes_add(&keyframes, take_keyframe(w, tick, opponent_pilot{}));
+    if (ticks % (SAVE_EVERY_SECONDS * h.logic_framerate) == 0)
+        save_battle_recording_soon();
+}
+
+void save_battle_recording_soon()
+{
+    if (save_queued)
+        return;
+    save_queued = true;
+    long_work save;
+    save.slice = [](int) {
         save_battle_recording();
+        return true;
+    };
+    save.finish = [](bool) { save_queued = false; };
+    queue_long_work(std::move(save));
 }
 
 bool save_battle_recording()
@@ -96,9 +129,18 @@ bool battle_recording_of(const world *w, replay &out)
     return true;
 }
 
-void continue_battle_recording(const world *w, const replay &prefix, int64_t started_at,
-                               const std::string &copy_name)
+const keyframe_series *battle_recording_keyframes(const world *w)
 {
+    if (!w || w != recorded_world || keyframes.frames.empty())
+        return nullptr;
+    return &keyframes;
+}
+
+void continue_battle_recording(const world *w, const replay &prefix, int64_t started_at,
+                               const std::string &copy_name, const keyframe_series &keys)
+{
+    keyframes = keys;
+    keyframes_cut(&keyframes, static_cast<int>(prefix.header.tick_count));
     replay_recorder_continue(&recorder, prefix, game_data_file_hash());
     recorded_world = w;
     recorded_at = started_at;

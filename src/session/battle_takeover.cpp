@@ -1,9 +1,12 @@
-// Taking over an ended battle from its recording.
+// Taking over an ended battle from its recording, as long work between ticks.
 #include "session/battle_takeover.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "battle/keyframes.h"
+#include "core/long_work.h"
 #include "replay/battle_rebuild.h"
 #include "session/battle_recording.h"
 #include "world/world.h"
@@ -16,30 +19,104 @@ int take_over_tick(const replay_header &h)
     return tick > 0 ? static_cast<int>(tick) : 0;
 }
 
-bool take_over_ended_battle(terrain_progress_fn progress, void *ctx, int64_t now)
-{
+namespace {
+
+struct take_over {
     replay r;
-    if (!current_world || !battle_recording_of(current_world, r))
+    int tick = 0;
+    const world *ended = nullptr;  // the battle taken over, which must still be in play
+    keyframe_series keys;          // its keyframes as it was played
+    int64_t now = 0;
+    terrain_progress_fn progress = nullptr;
+    void *ctx = nullptr;
+    void (*taken)() = nullptr;
+    battle_rebuild *rebuild = nullptr;
+    bool saved = false;
+    bool failed = false;
+};
+
+void refuse(take_over &t, const char *why)
+{
+    std::fprintf(stderr, "kestrawn: the battle cannot be taken over: %s\n", why);
+    t.failed = true;
+}
+
+// The save, the battlefield, then the ticks to the take-over, a slice at a time.
+bool take_over_slice(take_over &t, int ticks)
+{
+    if (t.failed)
+        return true;
+    if (current_world != t.ended) {
+        refuse(t, "another battle is in play");
+        return true;
+    }
+    if (!t.saved) {
+        // The battle as it ended keeps its own copy: written before its recording moves on.
+        t.saved = true;
+        if (!save_battle_recording()) {
+            std::fprintf(stderr,
+                         "kestrawn: the battle is not taken over: its replay is not saved\n");
+            t.failed = true;
+            return true;
+        }
         return false;
-    const int tick = take_over_tick(r.header);
-    if (tick < 0)
-        return false;
-    // The battle as it ended keeps its own copy: written before its recording moves on.
-    if (!save_battle_recording()) {
-        std::fprintf(stderr, "kestrawn: the battle is not taken over: its replay is not saved\n");
-        return false;
+    }
+    if (!t.rebuild) {
+        std::string why;
+        t.rebuild = battle_rebuild_begin(t.r, t.tick, &t.keys, t.progress, t.ctx, why);
+        if (!t.rebuild)
+            refuse(t, why.c_str());
+        return t.failed;
+    }
+    return battle_rebuild_step(t.rebuild, ticks);
+}
+
+void take_over_finish(take_over &t, bool done)
+{
+    battle_rebuild *b = t.rebuild;
+    t.rebuild = nullptr;
+    if (!done || t.failed || current_world != t.ended) {
+        battle_rebuild_drop(b);
+        return;
     }
     std::string why;
-    world *w = rebuild_recorded_battle(r, tick, progress, ctx, why);
+    keyframe_series keys;
+    world *w = battle_rebuild_end(b, &keys, why);
     if (!w) {
-        std::fprintf(stderr, "kestrawn: the battle cannot be taken over: %s\n", why.c_str());
-        return false;
+        refuse(t, why.c_str());
+        return;
     }
-    replay prefix = replay_prefix(r, static_cast<uint32_t>(tick));
+    replay prefix = replay_prefix(t.r, static_cast<uint32_t>(t.tick));
     // A battle taken over before keeps the earlier mark: it was not played straight since.
     if (prefix.header.taken_over_at == REPLAY_NOT_TAKEN_OVER)
-        prefix.header.taken_over_at = tick;
+        prefix.header.taken_over_at = t.tick;
     play_rebuilt_battle(w);
-    continue_battle_recording(w, prefix, now, "");
+    continue_battle_recording(w, prefix, t.now, "", keys);
+    if (t.taken)
+        t.taken();
+}
+
+}  // namespace
+
+bool queue_take_over(terrain_progress_fn progress, void *ctx, int64_t now, void (*taken)())
+{
+    auto t = std::make_shared<take_over>();
+    if (!current_world || !battle_recording_of(current_world, t->r))
+        return false;
+    t->tick = take_over_tick(t->r.header);
+    if (t->tick < 0)
+        return false;
+    t->ended = current_world;
+    if (const keyframe_series *keys = battle_recording_keyframes(current_world))
+        t->keys = *keys;
+    t->now = now;
+    t->progress = progress;
+    t->ctx = ctx;
+    t->taken = taken;
+    long_work work;
+    work.slice = [t](int ticks) { return take_over_slice(*t, ticks); };
+    work.progress = [t] { return t->rebuild ? battle_rebuild_progress(t->rebuild) : 0.0; };
+    work.finish = [t](bool done) { take_over_finish(*t, done); };
+    queue_long_work(std::move(work));
     return true;
 }

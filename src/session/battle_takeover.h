@@ -1,7 +1,8 @@
 // Taking over a battle that has ended: it goes back to TAKE_OVER_SECONDS of battle before
-// its end, rebuilt from its replay, and plays on live with the player's inputs. Its recording
-// keeps the inputs up to that tick and the player's after, marked with the tick taken over;
-// the battle as it ended keeps its own copy in the replays directory.
+// its end, rebuilt from its replay and the keyframes taken as it was played, and plays on live with
+// the player's inputs. Its recording keeps the inputs up to that tick and the player's after,
+// marked with the tick taken over; the battle as it ended keeps its own copy in the replays
+// directory.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +16,10 @@ constexpr int TAKE_OVER_SECONDS = 10;
 // the tick it ended in, and 0 at the earliest; -1 while it has not ended.
 int take_over_tick(const replay_header &h);
 
-// Takes over the ended battle of current_world (terrain progress through `progress`, which
-// may be null; `now` in unix seconds names the new recording). On success current_world is
-// the battle at the take-over tick and game_running is 1. False, with one line on standard
-// error, when the battle cannot be taken over; the ended battle then stays as it was.
-bool take_over_ended_battle(terrain_progress_fn progress, void *ctx, int64_t now);
+// Queues the take-over of the ended battle of current_world as long work (terrain progress
+// through `progress`, which may be null; `now` in unix seconds names the new recording). When
+// the work has run, current_world is the battle at the take-over tick, game_running is 1 and
+// `taken` (may be null) has been called; or, with one line on standard error, the battle
+// could not be taken over and the ended battle stays as it was, as it does when the program
+// ends first. False, with nothing queued, when current_world has no ended battle recorded.
+bool queue_take_over(terrain_progress_fn progress, void *ctx, int64_t now, void (*taken)());

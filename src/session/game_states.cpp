@@ -129,17 +129,35 @@ void new_game_init()
     card_ticks_left = CONTROLS_CARD_SECONDS * settings.logic_framerate;
 }
 
+namespace {
+
+void sound_of_continued_battle()
+{
+    start_game_ambience();
+    // Back from watching how it ended, a battle's own end tune goes on.
+    music_play(battle_tune(current_world));
+}
+
+// Try again from before the end: the battle's music and ambience as when continued.
+void sound_of_taken_over_battle()
+{
+    game_deinit();  // stops the ambience, which starts again once
+    start_game_ambience();
+    music_play(TUNE_BATTLE);
+}
+
+}  // namespace
+
 void continue_game_init()
 {
     card_ticks_left = 0;
     apply_colour_adjustment();
-    // With no battle paused, the one kept when the program last ended is rebuilt; if it
-    // cannot be, there is no world and game_logic returns to the main menu.
-    resume_kept_battle(draw_terrain_progress, nullptr);
-    start_game_ambience();
-    // Back from watching how it ended, a battle's own end tune goes on.
-    music_play(battle_tune(current_world));
     game_state_id = STATE_CONTINUE_GAME;
+    // With no battle paused, the one kept when the program last ended is rebuilt, as long
+    // work before the screen shows; if it cannot be, there is no world and game_logic returns
+    // to the main menu.
+    if (!queue_resume_kept_battle(draw_terrain_progress, nullptr, sound_of_continued_battle))
+        sound_of_continued_battle();
 }
 
 void game_deinit()
@@ -176,14 +194,12 @@ int game_logic()
     const bool watch = on_end_box && !leave && key_pressed_this_tick(KEY_W);
     const bool take_over = on_end_box && !leave && key_pressed_this_tick(KEY_T);
     if (leave || watch)
-        save_battle_recording();
+        save_battle_recording_soon();
     if (watch)
         return STATE_WATCH_END;
-    if (take_over && take_over_ended_battle(draw_terrain_progress, nullptr, std::time(nullptr))) {
-        // Try again from before the end: the battle's music and ambience as when continued.
-        game_deinit();  // stops the ambience, which starts again once
-        start_game_ambience();
-        music_play(TUNE_BATTLE);
-    }
+    // Between this tick and the next, the loop rebuilds the battle ten seconds back.
+    if (take_over)
+        queue_take_over(draw_terrain_progress, nullptr, std::time(nullptr),
+                        sound_of_taken_over_battle);
     return leave ? STATE_MAIN_MENU : game_state_id;
 }

@@ -9,8 +9,10 @@
 // (game_running). A failure is one line on standard error.
 void keep_paused_battle();
 
-// When no battle is running and a kept one waits, rebuilds it (terrain progress through
-// `progress`, which may be null) and makes it current_world with game_running 1. The kept
-// file is used once, whatever happens; a file that cannot be resumed is named with its reason
-// in one line on standard error and leaves no world. True when a battle was resumed.
-bool resume_kept_battle(terrain_progress_fn progress, void *ctx);
+// When no battle is running and a kept one waits, claims it and queues its rebuild as long
+// work (terrain progress through `progress`, which may be null). When the work has run, the
+// battle is current_world with game_running 1, or, when it could not be resumed, there is no
+// world and one line on standard error names the file and why; `then` (may be null) is called
+// either way. The kept file is used once, whatever happens, unless the program ends before the
+// rebuild did: it is then kept again. True when a rebuild was queued.
+bool queue_resume_kept_battle(terrain_progress_fn progress, void *ctx, void (*then)());

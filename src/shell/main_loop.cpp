@@ -3,12 +3,15 @@
 
 #include <allegro.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
 #include "audio/music.h"
+#include "core/long_work.h"
 #include "core/settings.h"
 #include "display/graphics.h"
+#include "display/progress_bar.h"
 #include "display/transition.h"
 #include "input/controller.h"
 #include "input/key_events.h"
@@ -24,6 +27,10 @@ screenshot_series *screenshots = nullptr;
 namespace {
 
 constexpr float TRANSITION_SECONDS = 0.3f;
+// Long work runs in slices this long, a frame drawn and the close request heard after each;
+// the clock is read after every WORK_TICKS_A_CALL of its simulated ticks.
+constexpr auto WORK_SLICE = std::chrono::milliseconds(25);
+constexpr int WORK_TICKS_A_CALL = 64;
 
 // Wakes the loop when the timer adds a tick. The timer takes the lock between its increment
 // and the wake-up, so a tick that comes while the loop is about to wait is never missed.
@@ -57,6 +64,27 @@ void leave_state(state *left)
 {
     if (left && left->deinit)
         left->deinit();
+}
+
+// Runs the long work queued (a rebuild, a seek, a save) to its end between ticks, drawing a
+// frame with its progress after each slice; a close request gives the rest up. The ticks
+// that fell due meanwhile are dropped: play goes on from the moment the work ended.
+void run_long_work()
+{
+    if (!long_work_queued())
+        return;
+    while (long_work_queued() && !close_requested) {
+        const auto until = std::chrono::steady_clock::now() + WORK_SLICE;
+        while (long_work_slice(WORK_TICKS_A_CALL) && long_work_queued() &&
+               std::chrono::steady_clock::now() < until) {
+        }
+        if (long_work_queued()) {
+            music_poll();
+            draw_frame();
+        }
+    }
+    cancel_long_work();
+    logic_ticks = 0;
 }
 
 // Runs one due tick. Returns false when the tick phase must be left at once.
@@ -96,6 +124,9 @@ bool run_tick(int &quit)
             active_transition = transition_leave(current, TRANSITION_SECONDS);
             leave_state(current);
             states[slot].init();
+            // What the entry queued runs before the new screen's picture is taken; meanwhile
+            // the frames show the picture of the screen left.
+            run_long_work();
             transition_enter(active_transition, &states[slot]);
             current_state = slot;
         }
@@ -138,6 +169,8 @@ void draw_frame()
     else if (current_state != -1)
         states[current_state].draw(buffer);
     // The buffer holds palette indices in every screen depth: the nearest entries of the palette.
+    if (long_work_queued())
+        draw_work_progress(buffer, long_work_progress());
     if (settings.display_framerate)
         textprintf_ex(buffer, font, 0, 0, makecol8(255, 255, 255), makecol8(0, 0, 0), "%d FPS",
                       frame_counter_fps(fps_counter));
@@ -150,6 +183,7 @@ void main_loop()
 {
     state *first = state_at(current_state);
     first->init();
+    run_long_work();
     active_transition = transition_create(nullptr, first, TRANSITION_SECONDS);
     previous_state = -1;
     logic_ticks = 0;
@@ -167,6 +201,11 @@ void main_loop()
                 break;
             frame_counter_tick(fps_counter);
             need_draw = 1;
+            if (long_work_queued()) {
+                // What the tick queued runs now; the next frame shows the world it left.
+                run_long_work();
+                break;
+            }
         }
         // A negative skip limit from the settings file must not drive the count below 0.
         const int skip_limit = settings.max_frame_skip > 0 ? settings.max_frame_skip : 0;
@@ -185,4 +224,5 @@ void main_loop()
         if (settings.reduce_cpu_usage)
             wait_for_tick();
     }
+    cancel_long_work();  // queued by the tick that ended the program
 }

@@ -73,6 +73,13 @@ void update_ambience()
         game_deinit();  // stops the ambience, and nothing else
 }
 
+// After a seek: the battle's tune as it stands there, its ambience as it plays on.
+void settled(const world *w)
+{
+    follow_music(w);
+    update_ambience();
+}
+
 void release()
 {
     replay_player_destroy(now.player);
@@ -104,16 +111,17 @@ void begin_screen(const replay_choice &choice, int own_state, bool watching_end)
 }
 
 // Builds the player of a readable recording and stands at its start. False with now.error set.
-bool begin_playing(const replay &r)
+bool begin_playing(const replay &r, const keyframe_series *keys = nullptr)
 {
     music_stop();
-    now.player = replay_player_create(r, draw_terrain_progress, nullptr, &now.error);
+    now.player = replay_player_create(r, draw_terrain_progress, nullptr, &now.error, keys);
     if (!now.player) {
         if (now.error.empty())
             now.error = "Not enough memory to play this battle";
         return false;
     }
     replay_playback_begin(&now.playback, now.player, settings.logic_framerate);
+    now.playback.settled = settled;
     return true;
 }
 
@@ -150,18 +158,18 @@ void watch_end_init()
     begin_screen(back, STATE_WATCH_END, true);
 
     replay r;
+    const keyframe_series *keys = battle_recording_keyframes(current_world);
     if (!battle_recording_of(current_world, r)) {
         now.error = "This battle was not recorded";
         return;
     }
     const int64_t start = watch_end_start_tick(r.header);
     now.watch_stop = watch_end_stop_tick(r.header);
-    if (!begin_playing(r))
+    if (!begin_playing(r, keys))
         return;
+    // Run by the loop before the screen shows; then the music follows.
     replay_playback_seek(&now.playback, start);
     now.playback.speed = REPLAY_SPEED_HALF;
-    follow_music(replay_player_world(now.player));
-    update_ambience();
 }
 
 void replay_deinit()
@@ -189,9 +197,8 @@ int replay_logic()
         if (now.choice.attract || (k >> 8) == KEY_ESC)
             return back;
         const bool shift = key_shifts & KB_SHIFT_FLAG;
-        if (replay_playback_command(&now.playback, replay_command_of_key(k, shift), play_events,
-                                    nullptr))
-            follow_music(replay_player_world(now.player));
+        replay_playback_command(&now.playback, replay_command_of_key(k, shift), play_events,
+                                nullptr);
     }
     replay_playback_advance(&now.playback, play_events, nullptr);
     update_ambience();

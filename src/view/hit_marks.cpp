@@ -1,4 +1,5 @@
-// The flash over the player's picture and the mark on the edge of the view toward the shooter.
+// The flash over the player's picture and the mark on the edge of the view toward the shooter;
+// the cross where the player's victim fell and the kill counter's lit frame.
 #include "view/hit_marks.h"
 
 #include <cmath>
@@ -14,6 +15,9 @@ constexpr float EDGE_INSET = 7.0f;    // the mark's tip stays this far inside th
 constexpr float MARK_LENGTH = 9.0f;   // from the base to the tip
 constexpr float MARK_HALF_WIDTH = 5.0f;
 constexpr int HALF_PICTURE = 8;
+constexpr int KILL_CROSS = 5;  // half the cross's arm, in pixels
+// The head-up panel's kill counter: its slot's frame, as the panel draws it.
+constexpr int COUNTER_LEFT = 288 + 1, COUNTER_RIGHT = 288 + 30;
 
 void draw_flash(BITMAP *target, const world *w, int vx, int vy)
 {
@@ -58,11 +62,34 @@ void draw_mark(BITMAP *target, const world *w, const battle_figures &f, int vx, 
     line(target, x3, y3, x1, y1, 0);
 }
 
+// A cross with a dark outline where the victim fell, while that spot is in view; and the kill
+// counter's frame in the lightest colour.
+void draw_kill_mark(BITMAP *target, const world *w, const battle_figures &f)
+{
+    float x = f.kill_x, y = f.kill_y;
+    world_to_screen(w->camera, w, x, y);
+    const int cx = static_cast<int>(x), cy = static_cast<int>(y);
+    if (cx >= 0 && cy >= 0 && cx < w->view_w && cy < w->view_h) {
+        set_clip_rect(target, 0, 0, w->view_w - 1, w->view_h - 1);
+        for (int d = -1; d <= 1; d++) {
+            line(target, cx - KILL_CROSS + d, cy - KILL_CROSS, cx + KILL_CROSS + d, cy + KILL_CROSS, 0);
+            line(target, cx - KILL_CROSS + d, cy + KILL_CROSS, cx + KILL_CROSS + d, cy - KILL_CROSS, 0);
+        }
+        line(target, cx - KILL_CROSS, cy - KILL_CROSS, cx + KILL_CROSS, cy + KILL_CROSS, 5);
+        line(target, cx - KILL_CROSS, cy + KILL_CROSS, cx + KILL_CROSS, cy - KILL_CROSS, 5);
+        set_clip_rect(target, 0, 0, target->w - 1, target->h - 1);
+    }
+    if (target->h > w->view_h + 2)
+        rect(target, COUNTER_LEFT, w->view_h + 1, COUNTER_RIGHT, target->h - 2, 5);
+}
+
 }  // namespace
 
 void draw_hit_marks(BITMAP *target, const world *w, int framerate)
 {
     const battle_figures &f = w->figures;
+    if (f.kills_seen > 0 && f.tick - 1 - f.last_kill_tick < KILL_MARK_SECONDS * framerate)
+        draw_kill_mark(target, w, f);
     if (f.hits_taken == 0)
         return;
     const int age = f.tick - 1 - f.last_hit_tick;  // 0 in the tick of the hit

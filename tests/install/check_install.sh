@@ -16,12 +16,13 @@ check_prefix() {
     prefix=$1 bindir=$2
     root=$scratch/root$prefix
     rm -rf "$scratch/root"
-    before=$(cd "$build" && find . -newer "$build/CMakeCache.txt" -type f | grep -v '^./Testing/' | sort)
+    # The install rules' own build directory: other tests running beside this one write
+    # elsewhere in the build tree.
+    before=$(cd "$build/dist" && find . -type f -newer "$build/CMakeCache.txt" | sort)
     DESTDIR=$scratch/root "$cmake" --install "$build" --prefix "$prefix" >"$scratch/install.log" ||
         { cat "$scratch/install.log"; fail "cmake --install"; }
-    after=$(cd "$build" && find . -newer "$build/CMakeCache.txt" -type f | grep -v '^./Testing/' | sort)
-    # install_manifest.txt is CMake's own record of an install.
-    written=$(printf '%s\n' "$after" | grep -vxF "$before" | grep -vx './install_manifest.txt' || true)
+    after=$(cd "$build/dist" && find . -type f -newer "$build/CMakeCache.txt" | sort)
+    written=$(printf '%s\n' "$after" | grep -vxF "$before" || true)
     [ -z "$written" ] || fail "the install wrote into the build tree: $written"
 
     (cd "$scratch/root" && find . -type f | sort) >"$scratch/found"

@@ -138,6 +138,68 @@ TEST(BattleFigures, EndLinesInMinutesAndWholePercent)
     }
 }
 
+// A lost battle's end box names the place in its blank second line; after a quick loss
+// against more than the fewest opponents, the room below its last line points to where fewer
+// are chosen. The box under it keeps its three lines.
+TEST(BattleFigures, PlaceAndHintInTheEndBoxOfALostBattle)
+{
+    fake_game_data data;
+    const struct {
+        int opponents, result, fell, outlasted, survived;
+        const char *place, *hint;  // null: no such line
+    } cases[] = {
+        {64, GAME_LOST, 1, 12, 2600, "You outlasted 12 of 64", FEWER_OPPONENTS_HINT},
+        {64, GAME_LOST, 1, 12, 6000, "You outlasted 12 of 64", nullptr},  // a minute
+        {16, GAME_LOST, 1, 0, 700, "You outlasted 0 of 16", FEWER_OPPONENTS_HINT},
+        {8, GAME_LOST, 1, 7, 700, "You outlasted 7 of 8", nullptr},  // none fewer
+        {8, GAME_WON, 0, 0, 700, nullptr, nullptr},
+        {8, GAME_WON, 1, 5, 700, nullptr, nullptr},  // won after falling: the win's own lines
+    };
+    FONT *const saved_font = small_font;
+    small_font = font;  // Allegro's own, 8 pixels high like the game's
+    BITMAP *b = create_bitmap_ex(8, 320, 200);
+    const auto lit = [&](int y) {  // colour 5 in the 8 rows of a line from y
+        int n = 0;
+        for (int r = y; r < y + 8; r++)
+            for (int x = 0; x < 320; x++)
+                n += getpixel(b, x, r) == 5;
+        return n;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.opponents << " " << c.survived);
+        small_world world(1 + c.opponents);
+        world.place(0, 100, 100);
+        world.w.game_over = c.result;
+        world.w.figures.fell = c.fell;
+        world.w.figures.outlasted = c.outlasted;
+        world.w.figures.survived_ticks = c.survived;
+        char place[80] = "";
+        if (c.place) {
+            ASSERT_TRUE(end_place_line(&world.w, place, sizeof place));
+            EXPECT_STREQ(place, c.place);
+        }
+        const char *hint = end_hint_line(&world.w, 100);
+        EXPECT_STREQ(hint ? hint : "(none)", c.hint ? c.hint : "(none)");
+        // End box lines 14 apart from row 72; the box under it from row 144 to 178.
+        clear_to_color(b, 7);
+        draw_end_figures(b, &world.w, 100);
+        EXPECT_EQ(lit(72 + 14) > 0, c.place != nullptr) << "the end box's second line";
+        EXPECT_EQ(lit(72 + 4 * 14) > 0, c.hint != nullptr) << "below the end box's last line";
+        if (c.place)
+            EXPECT_NEAR(lit(72 + 14), [&] {
+                clear_to_color(b, 7);
+                textout_centre_ex(b, small_font, c.place, 160, 72 + 14, 5, -1);
+                return lit(72 + 14);
+            }(), 0) << "the place as written";
+        clear_to_color(b, 7);
+        draw_end_figures(b, &world.w, 100);
+        EXPECT_EQ(getpixel(b, 100, 178), 0) << "the box's lower edge";
+        EXPECT_EQ(getpixel(b, 100, 179), 7) << "nothing below the box";
+    }
+    destroy_bitmap(b);
+    small_font = saved_font;
+}
+
 // Under the two lines of figures, a third names the end box's keys; the box grows to hold it.
 TEST(BattleFigures, KeysLineUnderTheFigures)
 {
@@ -263,5 +325,54 @@ TEST(HitMarks, MarkPointsFromTheViewPointTowardTheShooter)
         draw_hit_marks(b, &world.w, 100);
         EXPECT_EQ(count_colour(b, 0, 0, 319, 199, 5), 0);
     }
+    destroy_bitmap(b);
+}
+
+// The player's kill: a cross where the opponent fell, in view, and the counter's frame lit,
+// for half a second; a kill by anyone else shows nothing.
+TEST(HitMarks, APlayersKillIsMarkedWhereTheOpponentFellForHalfASecond)
+{
+    fake_game_data data;
+    small_world world(3, 2048);
+    world.place(0, 1000, 1000, 0);
+    camera_follow(world.w.camera, &world.w);
+    BITMAP *b = create_bitmap_ex(8, 320, 200);
+    const struct {
+        float dx, dy;  // where the opponent fell, from the player
+        int age;       // ticks since the kill's tick
+        bool cross, counter;
+    } cases[] = {
+        {0, -60, 0, true, true},     // ahead of the player: above the view point
+        {40, -20, 49, true, true},   // the last tick of the half second
+        {0, -60, 50, false, false},  // half a second on
+        {0, -400, 10, false, true},  // out of view: the counter alone
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy << " after " << c.age);
+        world.w.figures = battle_figures{};
+        world.w.figures.kills_seen = 1;
+        world.w.figures.last_kill_tick = 100;
+        world.w.figures.tick = 101 + c.age;
+        world.w.figures.kill_x = 1000 + c.dx;
+        world.w.figures.kill_y = 1000 + c.dy;
+        float x = world.w.figures.kill_x, y = world.w.figures.kill_y;
+        world_to_screen(world.w.camera, &world.w, x, y);
+        clear_to_color(b, 2);
+        draw_hit_marks(b, &world.w, 100);
+        if (c.cross) {
+            EXPECT_EQ(getpixel(b, static_cast<int>(x), static_cast<int>(y)), 5) << "the cross's centre";
+            EXPECT_GT(count_colour(b, int(x) - 6, int(y) - 6, int(x) + 6, int(y) + 6, 5), 15);
+        }
+        const int in_view = count_colour(b, 0, 0, 319, VIEW_H - 1, 5);
+        EXPECT_EQ(in_view > 0, c.cross);
+        const int frame = count_colour(b, 289, VIEW_H + 1, 318, 198, 5);
+        EXPECT_EQ(frame, c.counter ? 2 * 30 + 2 * 28 : 0) << "the counter's frame";
+    }
+    // Killed by another opponent: no mark (kills_seen counts the player's kills only).
+    world.w.figures = battle_figures{};
+    world.w.figures.tick = 101;
+    clear_to_color(b, 2);
+    draw_hit_marks(b, &world.w, 100);
+    EXPECT_EQ(count_colour(b, 0, 0, 319, 199, 5), 0);
     destroy_bitmap(b);
 }

@@ -16,6 +16,7 @@
 
 #include "battle/battle_runner.h"
 #include "battle/world_setup.h"
+#include "core/long_work.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/state.h"
@@ -76,7 +77,19 @@ protected:
         battle_data_test::TearDown();
     }
 
-    int game_tick() { return key_presses::run_tick(pad, pad_before, game_logic); }
+    // One tick of the battle screen and what the loop runs after it: the long work it queued.
+    int game_tick()
+    {
+        const int next = key_presses::run_tick(pad, pad_before, game_logic);
+        finish_long_work();
+        return next;
+    }
+    // A screen's entry and the long work it queued, run before the screen shows.
+    static void enter(void (*init)())
+    {
+        init();
+        finish_long_work();
+    }
 
     // Inputs that change every few ticks.
     void next_inputs(int t)
@@ -151,7 +164,7 @@ TEST_F(Recording, APausedBattleWithMenusBetweenPlaysBackToTheWorldLeft)
         // The menus draw from the C library's stream while the battle waits.
         for (int i = 0; i < 50; i++)
             (void)std::rand();
-        continue_game_init();
+        enter(continue_game_init);
         play(420);
         leave();
 
@@ -224,27 +237,37 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
                 end_tick = ticks;
         }
         ASSERT_GE(end_tick, 0) << "the battle never ended";
-        for (int i = 0; i < c.waited; i++, ticks++)
+        // The recording stops two seconds of battle after the end; the battle plays on.
+        const int recorded = end_tick + 1 + 2 * 100;
+        uint64_t at_recording_end = world_checksum(current_world);
+        for (int i = 0; i < c.waited; i++, ticks++) {
             ASSERT_EQ(game_tick(), STATE_NEW_GAME) << "W or Button B held over from the battle";
+            if (ticks + 1 == recorded)
+                at_recording_end = world_checksum(current_world);
+        }
         key_presses::set(KEY_W, 0);
         ASSERT_EQ(game_tick(), STATE_NEW_GAME);
         key_presses::set(KEY_W, 1);
         ASSERT_EQ(game_tick(), STATE_WATCH_END);
         ticks += 2;
         key_presses::set(KEY_W, 0);
+        const int length = std::min(ticks, recorded);
+        if (ticks <= recorded)
+            at_recording_end = world_checksum(current_world);
 
-        EXPECT_EQ(last_replay().header.tick_count, static_cast<uint32_t>(ticks)) << "saved too";
+        EXPECT_EQ(last_replay().header.tick_count, static_cast<uint32_t>(length)) << "saved too";
         replay r;
         ASSERT_TRUE(battle_recording_of(current_world, r));
-        EXPECT_EQ(r.header.tick_count, static_cast<uint32_t>(ticks)) << "to the tick just run";
+        EXPECT_EQ(r.header.tick_count, static_cast<uint32_t>(length))
+            << "to the tick just run, or two seconds after the end";
         EXPECT_EQ(r.header.end_tick, end_tick);
         EXPECT_EQ(r.header.game_speed, 55u) << "the slowest speed played at";
         const uint64_t left_at = world_checksum(current_world);
-        EXPECT_EQ(r.header.final_checksum, left_at);
+        EXPECT_EQ(r.header.final_checksum, at_recording_end);
 
         pad.held.held[INPUT_BUTTON_B] = 0;
         game_deinit();  // the battle screen is put away before the watch is set up
-        watch.init();
+        enter(watch.init);
         const int start = end_tick > 15 * 100 ? end_tick - 15 * 100 : 0;
         const int stop = std::min(end_tick + 1 + 2 * 100, ticks);
         int calls = 1;
@@ -255,7 +278,7 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
         EXPECT_EQ(world_checksum(current_world), left_at) << "the battle waited untouched";
         EXPECT_EQ(game_running, 0);
 
-        continue_game_init();
+        enter(continue_game_init);
         ASSERT_EQ(game_tick(), STATE_CONTINUE_GAME);
         key_presses::set(KEY_W, 1);
         key_presses::set(KEY_ESC, 1);
@@ -267,7 +290,7 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
         ASSERT_EQ(game_tick(), STATE_WATCH_END);
         key_presses::set(KEY_W, 0);
         game_deinit();
-        watch.init();
+        enter(watch.init);
         key_presses::press(KEY_ESC);  // and held on
         simulate_keypress(KEY_ESC << 8 | 27);
         key_events_begin_tick();
@@ -275,7 +298,7 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
         clear_keybuf();  // the state change
         key_events_drop_waiting();
         watch.deinit();
-        continue_game_init();
+        enter(continue_game_init);
         EXPECT_EQ(game_tick(), STATE_CONTINUE_GAME) << "the Escape held on from the watch";
         key_presses::release(KEY_ESC);
         world_free();
@@ -398,7 +421,7 @@ TEST_F(Recording, ABattlePausedWhenTheProgramEndsIsResumedOnce)
     game_running = 0;
 
     ASSERT_TRUE(paused_replay_waiting());
-    continue_game_init();
+    enter(continue_game_init);
     ASSERT_NE(current_world, nullptr);
     EXPECT_EQ(game_running, 1);
     EXPECT_EQ(world_checksum(current_world), at_pause);
@@ -418,7 +441,7 @@ TEST_F(Recording, ABattlePausedWhenTheProgramEndsIsResumedOnce)
 
     world_free();  // nothing kept this time: Continue Game has nothing to resume
     game_running = 0;
-    continue_game_init();
+    enter(continue_game_init);
     EXPECT_EQ(current_world, nullptr);
     EXPECT_EQ(game_tick(), STATE_MAIN_MENU);
     game_deinit();
@@ -449,7 +472,7 @@ TEST_F(Recording, AKeptBattleThatCannotGoOnIsIgnoredAndNewGameReplacesOne)
     disagreeing.header.final_checksum ^= 1;
     ASSERT_EQ(write_replay_file(path.c_str(), disagreeing), 0);
     ASSERT_TRUE(paused_replay_waiting()) << "only playing it shows the difference";
-    continue_game_init();
+    enter(continue_game_init);
     EXPECT_EQ(current_world, nullptr);
     EXPECT_EQ(game_running, 0);
     EXPECT_FALSE(std::filesystem::exists(path)) << "tried once";
@@ -469,7 +492,7 @@ TEST_F(Recording, AKeptBattleThatCannotGoOnIsIgnoredAndNewGameReplacesOne)
     ASSERT_EQ(write_replay_file(path.c_str(), kept), 0);
     ASSERT_TRUE(paused_replay_waiting());
     ASSERT_EQ(std::rename(path.c_str(), dir.file("replays/.paused-1.kreplay").c_str()), 0);
-    continue_game_init();
+    enter(continue_game_init);
     EXPECT_EQ(current_world, nullptr);
     game_deinit();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include "core/paths.h"
 #include "menu/replay_list.h"
@@ -237,4 +238,84 @@ TEST_F(ReplayList, SKeySortsAndTheOrderLastsBetweenVisits)
     EXPECT_EQ(chosen_replay().path, replays() + "/" + long_name);
     EXPECT_NE(chosen_after(KEY_S, 's'), long_name) << "by kills";
     EXPECT_NE(chosen_after(KEY_S, 's'), long_name) << "newest first again";
+}
+
+TEST_F(ReplayList, EnteredAgainReadsOnlyTheFilesPutInPlaceSince)
+{
+    std::string older, newer;
+    ASSERT_EQ(save_replay(replays(), battle(11, 1700000000), older), 0);
+    ASSERT_EQ(save_replay(replays(), battle(22, 1700000600), newer), 0);
+    list.init();
+    ASSERT_EQ(replay_list_unread(), 0);
+    press(KEY_ESC);
+    ASSERT_EQ(list.logic(), STATE_MAIN_MENU);
+
+    // The older file written over where it stands: its header read before still counts. The
+    // newer one replaced the way the game saves (a new file renamed onto it): read again.
+    {
+        FILE *f = std::fopen((replays() + "/" + older).c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not a replay", f);
+        std::fclose(f);
+    }
+    dir.write("replays/staged", "not a replay either");
+    ASSERT_EQ(std::rename(dir.file("replays/staged").c_str(), (replays() + "/" + newer).c_str()), 0);
+
+    list.init();
+    // Rows: the older battle, still playable, then the newer file, now unreadable.
+    press(KEY_DOWN);
+    list.logic();
+    press(KEY_ENTER, '\r');
+    EXPECT_EQ(list.logic(), STATE_REPLAYS) << "the replaced file was read again";
+    press(KEY_ESC);
+    list.logic();
+    press(KEY_UP);
+    list.logic();
+    press(KEY_ENTER, '\r');
+    EXPECT_EQ(list.logic(), STATE_REPLAY) << "the file written in place kept its header";
+    EXPECT_EQ(chosen_replay().path, replays() + "/" + older);
+}
+
+TEST_F(ReplayList, ALongListAnswersWhileReadingAndEndsInItsOrder)
+{
+    // Battles' own copies a second apart, and one file of the player's own naming whose
+    // battle is the newest: named, it stands last until its header is read.
+    constexpr int FILES = 5000;
+    std::filesystem::create_directories(replays());
+    std::string bytes;
+    replay r = battle(5, 0);
+    for (int i = 0; i < FILES; i++) {
+        r.header.recorded_at = 1700000000 + i;
+        ASSERT_TRUE(write_replay_bytes(r, bytes));
+        const time_t when = static_cast<time_t>(r.header.recorded_at);
+        struct tm utc;
+        gmtime_r(&when, &utc);
+        char name[64];
+        std::strftime(name, sizeof name, "replays/%Y-%m-%d_%H-%M-%S.kreplay", &utc);
+        dir.write(name, bytes);
+    }
+    r.header.recorded_at = 1800000000;
+    ASSERT_TRUE(write_replay_bytes(r, bytes));
+    dir.write("replays/mine.kreplay", bytes);
+
+    list.init();
+    EXPECT_GT(replay_list_unread(), 0) << "a slice at a time";
+    press(KEY_ENTER, '\r');
+    EXPECT_EQ(list.logic(), STATE_REPLAY) << "the row in view was read at once";
+    const std::string first_by_name = chosen_replay().path;
+    EXPECT_NE(first_by_name, replays() + "/mine.kreplay");
+
+    list.init();
+    int ticks = 0;
+    while (replay_list_unread() > 0 && ticks < 100000) {
+        list.logic();
+        ticks++;
+    }
+    EXPECT_GT(ticks, 0);
+    ASSERT_EQ(replay_list_unread(), 0);
+    press(KEY_HOME);
+    list.logic();
+    press(KEY_ENTER, '\r');
+    EXPECT_EQ(list.logic(), STATE_REPLAY);
+    EXPECT_EQ(chosen_replay().path, replays() + "/mine.kreplay") << "newest first by its header";
 }

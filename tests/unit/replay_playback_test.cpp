@@ -6,6 +6,7 @@
 
 #include "battle/battle_tick.h"
 #include "battle/world_setup.h"
+#include "core/long_work.h"
 #include "replay/replay_playback.h"
 #include "replay/replay_player.h"
 #include "replay/replay_recorder.h"
@@ -61,9 +62,12 @@ struct ReplayPlayback : battle_data_test<> {
         for (int i = 0; i < screen_ticks; i++)
             replay_playback_advance(&pb, count_tick, &ticks_heard);
     }
+    // As the loop does: a seek the command queued runs before the next tick.
     bool command(replay_command c)
     {
-        return replay_playback_command(&pb, c, count_tick, &ticks_heard);
+        const bool seek = replay_playback_command(&pb, c, count_tick, &ticks_heard);
+        finish_long_work();
+        return seek;
     }
     int tick() { return replay_player_tick(player); }
 };
