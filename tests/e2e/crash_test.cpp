@@ -3,6 +3,9 @@
 // battles listed, nothing staged left, and the kept battle offered again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "game_test.h"
 #include "replay/replay_file.h"
 
@@ -149,4 +152,33 @@ TEST_F(Crash, AKeptBattleWhoseResumeWasKilledIsOfferedAgain)
     enter("Escape");
     g->key("Escape");
     EXPECT_EQ(g->wait_exit(), 0) << g->stderr_text();
+}
+
+// Root writes into a directory of mode 0555 unless the game reads the bits itself: a battle
+// played and left there saves nothing, keeps nothing and says so once.
+TEST_F(Crash, AReadOnlyReplaysDirectoryIsLeftAloneWithOneLine)
+{
+    options o;
+    o.args = {"--seed", LONG_LIFE_SEED};
+    o.prepare = [](const fs::path &d) {
+        fs::create_directory(d / "replays");
+        std::ofstream(d / "replays/friend.kreplay") << "a friend's";
+        std::ofstream(d / "replays/last.kreplay.new-999999999-0") << "left by a crash";
+        fs::permissions(d / "replays", fs::perms::owner_read | fs::perms::owner_exec |
+                                           fs::perms::group_read | fs::perms::group_exec |
+                                           fs::perms::others_read | fs::perms::others_exec);
+    };
+    start(o);
+    play_and_quit();
+    EXPECT_EQ(g->wait_exit(20s), 0) << g->stderr_text();
+    std::vector<std::string> names = names_in(g->dir / "replays");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"friend.kreplay", "last.kreplay.new-999999999-0"}));
+    const std::string said = g->stderr_text();
+    size_t lines = 0;
+    for (size_t at = said.find("replays"); at != std::string::npos;
+         at = said.find("replays", at + 1))
+        lines++;
+    EXPECT_EQ(lines, 1u) << said;
+    EXPECT_NE(said.find("replays is read-only"), std::string::npos) << said;
 }
