@@ -26,6 +26,7 @@ constexpr int RATE = 100;
 struct long_battle {
     replay r;
     keyframe_series keys;  // as the battle screen takes them while it is played
+    keyframe_series kept;  // as kept beside it when the program ends with it paused
 };
 
 int minutes()
@@ -58,6 +59,10 @@ const long_battle &the_battle()
             keyframes_add(&lb.keys, take_keyframe(b.w, t, opponent_pilot{}));
     }
     lb.r = replay_recorder_replay(&rec, b.w, 0);
+    keyframe_series at_pause = lb.keys;
+    keyframes_cut(&at_pause, ticks - 1);
+    at_pause.frames.push_back(take_keyframe(b.w, ticks, opponent_pilot{}));
+    keyframes_from_bytes(keyframes_to_bytes(at_pause, ticks - 2 * at_pause.every), lb.kept);
     battle_end(&b);
     return lb;
 }
@@ -108,22 +113,28 @@ void BM_long_seek_back_5s(benchmark::State &state)
     replay_player_destroy(p);
 }
 
-// Rebuilt to `tick` as T or Continue does: terrain, keyframe, the ticks after it.
+// Rebuilt to `tick` as T or Continue does: terrain, keyframe, the ticks after it. False (the
+// benchmark told) when it could not be.
+bool rebuild_one(benchmark::State &state, int tick, const keyframe_series *keys)
+{
+    std::string why;
+    battle_rebuild *b = battle_rebuild_begin(the_battle().r, tick, keys, nullptr, nullptr, why);
+    while (b && !battle_rebuild_step(b, 64)) {
+    }
+    world *w = b ? battle_rebuild_end(b, nullptr, why) : nullptr;
+    if (!w) {
+        state.SkipWithError(why.c_str());
+        return false;
+    }
+    battle_world_destroy(w);
+    return true;
+}
+
 void rebuild_to(benchmark::State &state, int tick, const keyframe_series *keys)
 {
-    const long_battle &lb = the_battle();
-    for (auto _ : state) {
-        std::string why;
-        battle_rebuild *b = battle_rebuild_begin(lb.r, tick, keys, nullptr, nullptr, why);
-        while (!battle_rebuild_step(b, 64)) {
-        }
-        world *w = battle_rebuild_end(b, nullptr, why);
-        if (!w) {
-            state.SkipWithError(why.c_str());
+    for (auto _ : state)
+        if (!rebuild_one(state, tick, keys))
             return;
-        }
-        battle_world_destroy(w);
-    }
 }
 
 void BM_long_take_over(benchmark::State &state)
@@ -137,7 +148,20 @@ void BM_long_take_over_from_tick_0(benchmark::State &state)
     rebuild_to(state, length() - 10 * RATE, nullptr);
 }
 
+// Continue of a kept battle: from the keyframes kept beside it, read back as from its file.
 void BM_long_continue_kept(benchmark::State &state)
+{
+    const std::string bytes = keyframes_to_bytes(the_battle().kept, 0);
+    for (auto _ : state) {
+        keyframe_series kept;
+        keyframes_from_bytes(bytes, kept);
+        if (!rebuild_one(state, length(), &kept))
+            return;
+    }
+    state.counters["kept_KiB"] = bytes.size() / 1024.0;
+}
+
+void BM_long_continue_kept_from_tick_0(benchmark::State &state)
 {
     rebuild_to(state, length(), nullptr);
 }
@@ -148,4 +172,5 @@ BENCHMARK(BM_long_end_first)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_long_seek_back_5s)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_long_take_over)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_long_take_over_from_tick_0)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_long_continue_kept)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_long_continue_kept)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_long_continue_kept_from_tick_0)->Unit(benchmark::kMillisecond)->Iterations(1);

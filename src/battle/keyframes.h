@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "battle/opponent_pilot.h"
@@ -55,5 +56,13 @@ size_t keyframes_bytes(const keyframe_series &s);
 std::shared_ptr<const battle_keyframe> take_keyframe(const world *w, int tick,
                                                      const opponent_pilot &pilot);
 // Puts `k` back into `w`, a world of the same battle. The world's events are cleared. False
-// when memory for the effects' particles ran out (the world is then left without them).
+// when memory for the effects' particles ran out (the world is then left without them), or,
+// with the world untouched, when `k` holds more than the world's tables do.
 bool restore_keyframe(world *w, const battle_keyframe &k);
+
+// The keyframes of `s` from tick `from_tick` on, as bytes that this build alone reads back
+// (the records as laid out in memory, their sizes checked on reading).
+std::string keyframes_to_bytes(const keyframe_series &s, int from_tick);
+// The keyframes written by keyframes_to_bytes, with the series' spacing and cap. False, with
+// `out` empty, for bytes of another build or cut short.
+bool keyframes_from_bytes(const std::string &bytes, keyframe_series &out);

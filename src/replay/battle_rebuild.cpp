@@ -11,6 +11,7 @@ struct battle_rebuild {
     replay_player *player;
     int tick;  // the tick to stand at
     uint64_t final_checksum;
+    uint64_t last_checkpoint;  // 0 for a recording of no ticks
 };
 
 battle_rebuild *battle_rebuild_begin(const replay &r, int tick, const keyframe_series *known,
@@ -20,7 +21,8 @@ battle_rebuild *battle_rebuild_begin(const replay &r, int tick, const keyframe_s
     if (!p)
         return nullptr;
     replay_player_seek_begin(p, tick);
-    return new battle_rebuild{p, tick, r.header.final_checksum};
+    return new battle_rebuild{p, tick, r.header.final_checksum,
+                              r.checkpoints.empty() ? 0 : r.checkpoints.back()};
 }
 
 bool battle_rebuild_step(battle_rebuild *b, int ticks)
@@ -46,7 +48,10 @@ world *battle_rebuild_end(battle_rebuild *b, keyframe_series *keys, std::string 
         why = "its replay holds " + std::to_string(length) + " ticks, not " + std::to_string(tick);
     else if (reached != tick)
         why = "it was left at tick " + std::to_string(reached) + " of " + std::to_string(tick);
-    else if (tick == length && world_checksum(replay_player_world(p)) != b->final_checksum)
+    // The last tick's checkpoint too: a keyframe put back there was never stepped to it.
+    else if (tick == length &&
+             (world_checksum(replay_player_world(p)) != b->final_checksum ||
+              (length > 0 && replay_checkpoint(replay_player_world(p)) != b->last_checkpoint)))
         why = "the game no longer agrees with its replay at its last tick";
     world *w = nullptr;
     if (why.empty()) {
@@ -66,11 +71,4 @@ void battle_rebuild_drop(battle_rebuild *b)
         return;
     replay_player_destroy(b->player);
     delete b;
-}
-
-void play_rebuilt_battle(world *w)
-{
-    world_free();
-    current_world = w;
-    game_running = 1;
 }

@@ -18,6 +18,19 @@ void unpack_inputs(uint8_t byte, int held[REPLAY_INPUT_COUNT])
         held[i] = byte >> i & 1;
 }
 
+int64_t replay_survived_ticks(const replay_header &h)
+{
+    return h.end_tick >= 0 ? int64_t(h.end_tick) + 1 : int64_t(h.tick_count);
+}
+
+int compare_survived(const replay_header &a, const replay_header &b)
+{
+    // Seconds survived, ticks / rate, compared without division.
+    const int64_t left = replay_survived_ticks(a) * int64_t(b.logic_framerate);
+    const int64_t right = replay_survived_ticks(b) * int64_t(a.logic_framerate);
+    return left < right ? -1 : (left > right ? 1 : 0);
+}
+
 uint32_t replay_block_count(uint32_t ticks)
 {
     return ticks / REPLAY_TICKS_PER_BLOCK + (ticks % REPLAY_TICKS_PER_BLOCK != 0);

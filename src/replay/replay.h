@@ -70,6 +70,13 @@ void unpack_inputs(uint8_t byte, int held[REPLAY_INPUT_COUNT]);
 // fill.
 replay replay_prefix(const replay &r, uint32_t ticks);
 
+// The ticks the player lived through: up to the tick the battle ended in, else every tick
+// recorded (a battle left running).
+int64_t replay_survived_ticks(const replay_header &h);
+// -1, 0 or 1 as `a`'s time survived is shorter than, the same as or longer than `b`'s, in
+// seconds whatever each battle's tick rate.
+int compare_survived(const replay_header &a, const replay_header &b);
+
 // Blocks that hold `ticks` ticks: the last one may be short.
 uint32_t replay_block_count(uint32_t ticks);
 // The most ticks a replay at `logic_framerate` may hold: REPLAY_MAX_SECONDS of battle.

@@ -307,11 +307,37 @@ int prune_replays(const std::string &dir, const std::string &spared)
     std::sort(copies.begin(), copies.end(), [](const archived &a, const archived &b) {
         return a.stamp != b.stamp ? a.stamp > b.stamp : a.number > b.number;
     });
+    if (copies.size() <= static_cast<size_t>(REPLAYS_KEPT_NEWEST))
+        return 0;
+    // Beside the newest, the best stay: every won battle and the longest survived. A copy
+    // whose header cannot be read is neither.
+    std::vector<bool> best(copies.size(), false);
+    std::vector<std::pair<replay_header, size_t>> readable_copies;
+    for (size_t i = 0; i < copies.size(); i++) {
+        replay_header h;
+        std::string message;
+        const replay_status status =
+            read_replay_header_file((dir + "/" + copies[i].name).c_str(), h, message);
+        if (status != replay_status::ok && status != replay_status::other_rules)
+            continue;
+        if (h.result == replay_result::won)
+            best[i] = true;
+        readable_copies.push_back({h, i});
+    }
+    // Longest first, ties newest first (copies are newest first already).
+    std::stable_sort(readable_copies.begin(), readable_copies.end(),
+                     [](const auto &a, const auto &b) {
+                         return compare_survived(a.first, b.first) > 0;
+                     });
+    for (size_t k = 0; k < readable_copies.size() && k < size_t(REPLAYS_KEPT_LONGEST); k++)
+        best[readable_copies[k].second] = true;
+
     int removed = 0;
     for (size_t i = REPLAYS_KEPT_NEWEST; i < copies.size(); i++) {
         const std::string path = dir + "/" + copies[i].name;
         struct stat st;
-        if (copies[i].name == spared || lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (best[i] || copies[i].name == spared || lstat(path.c_str(), &st) != 0 ||
+            !S_ISREG(st.st_mode))
             continue;
         if (unlink(path.c_str()) == 0)
             removed++;

@@ -1,7 +1,8 @@
 // The player's replays: a `replays` directory beside the settings file. `last.kreplay` is
 // always the latest battle; each battle also has its own copy, named by the UTC date and time
 // it was recorded (2026-12-15_14-10-30.kreplay). The newest REPLAYS_KEPT_NEWEST of those are
-// kept and older ones removed, except those the player marked to keep: a `keep-` prefix
+// kept and older ones removed, except the player's best (every won battle and the
+// REPLAYS_KEPT_LONGEST longest survived) and those the player marked to keep: a `keep-` prefix
 // (keep-2026-12-15_14-10-30.kreplay). Files of other names are the player's and never removed.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include "replay/replay_file.h"
 
 constexpr int REPLAYS_KEPT_NEWEST = 20;
+constexpr int REPLAYS_KEPT_LONGEST = 5;
 constexpr const char *LAST_REPLAY_NAME = "last.kreplay";
 // A battle that was paused when the program ended, kept to be resumed at the next start.
 constexpr const char *PAUSED_REPLAY_NAME = "paused.kreplay";
@@ -76,8 +78,8 @@ bool note_read_only_replays(const std::string &dir);
 // is left alone.
 void finish_staged_replays(const std::string &dir);
 
-// Removes the battles' own copies beyond the REPLAYS_KEPT_NEWEST newest, never a kept one or
-// `spared`. Returns how many were removed, or -1 when the directory cannot be read.
+// Removes the battles' own copies beyond the REPLAYS_KEPT_NEWEST newest, never a won battle,
+// one of the REPLAYS_KEPT_LONGEST longest survived (ties: the newer), a kept one or `spared`. Returns how many were removed, or -1 when the directory cannot be read.
 int prune_replays(const std::string &dir, const std::string &spared = "");
 
 // Marks `name` to keep by giving it the keep- prefix; `kept_name` is its name afterwards.

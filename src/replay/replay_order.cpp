@@ -15,10 +15,7 @@ int compare_order_keys(const replay_header &a, const replay_header &b, replay_or
 {
     if (o == replay_order::kills)
         return a.kills < b.kills ? -1 : (a.kills > b.kills ? 1 : 0);
-    // Seconds survived, ticks / rate, compared without division.
-    const int64_t left = replay_survived_ticks(a) * int64_t(b.logic_framerate);
-    const int64_t right = replay_survived_ticks(b) * int64_t(a.logic_framerate);
-    return left < right ? -1 : (left > right ? 1 : 0);
+    return compare_survived(a, b);
 }
 
 }  // namespace
@@ -26,11 +23,6 @@ int compare_order_keys(const replay_header &a, const replay_header &b, replay_or
 replay_order next_replay_order(replay_order o)
 {
     return static_cast<replay_order>((static_cast<int>(o) + 1) % REPLAY_ORDER_COUNT);
-}
-
-int64_t replay_survived_ticks(const replay_header &h)
-{
-    return h.end_tick >= 0 ? int64_t(h.end_tick) + 1 : int64_t(h.tick_count);
 }
 
 void sort_replays(std::vector<replay_entry> &entries, replay_order o)

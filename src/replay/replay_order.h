@@ -13,10 +13,6 @@ constexpr int REPLAY_ORDER_COUNT = 3;
 // The next order of the cycle newest, survived, kills, newest.
 replay_order next_replay_order(replay_order o);
 
-// The ticks the player lived through: up to the tick the battle ended in, else every tick
-// recorded (a battle left running).
-int64_t replay_survived_ticks(const replay_header &h);
-
 // Sorts a list as list_replays gives it. Newest: list_replays' order. Survived and kills: the
 // playable battles first, highest first (time compared in seconds, whatever each battle's tick
 // rate), ties newest first; the files that cannot be played after them in list_replays' order.

@@ -175,22 +175,28 @@ replay_player *replay_player_create(const replay &r, terrain_progress_fn progres
         return nullptr;
     }
     opponent_pilot_start(&p->pilot, r.header.seed);
-    // The battle's own keyframes, taken as it was played, when they are of this recording.
+    // The battle's own keyframes, taken as it was played, when they are of this recording;
+    // tick 0's is this world's own unless they hold it.
     const bool known_fits = known && r.header.pilot == replay_pilot::player &&
-                            !known->frames.empty() && known->frames.front()->tick == 0 &&
+                            !known->frames.empty() &&
                             known->frames.back()->tick <= replay_player_length(p);
-    if (known_fits) {
+    if (known_fits && known->frames.front()->tick == 0) {
         p->keyframes = *known;
-    } else {
-        keyframes_start(&p->keyframes,
-                        KEYFRAME_SECONDS * static_cast<int>(r.header.logic_framerate));
-        keep_keyframe(p);
-        if (p->keyframes.frames.empty()) {
-            replay_player_destroy(p);
-            if (why)
-                *why = "not enough memory to play the replay";
-            return nullptr;
-        }
+        return p;
+    }
+    keyframes_start(&p->keyframes, KEYFRAME_SECONDS * static_cast<int>(r.header.logic_framerate));
+    keep_keyframe(p);
+    if (p->keyframes.frames.empty()) {
+        replay_player_destroy(p);
+        if (why)
+            *why = "not enough memory to play the replay";
+        return nullptr;
+    }
+    if (known_fits) {
+        p->keyframes.every = known->every;
+        p->keyframes.cap = known->cap;
+        p->keyframes.frames.insert(p->keyframes.frames.end(), known->frames.begin(),
+                                   known->frames.end());
     }
     return p;
 }

@@ -1,5 +1,5 @@
 // Watching a recorded battle without a screen: the battle rebuilt from the replay's seed in a
-// world of its own (never current_world), stepped with the recorded inputs or the opponents'
+// world of its own (never the battle in play), stepped with the recorded inputs or the opponents'
 // routine, each block's checkpoint compared, keyframes kept for seeking. Drawing, sound and
 // keys belong to whoever shows it.
 #pragma once
@@ -28,8 +28,9 @@ struct replay_player;  // owns its replay, its world and its keyframes
 // Builds the battle's world from the replay's seed (terrain progress through `progress`, which
 // may be null) and stands at tick 0. Null with `why` set when it cannot (out of memory).
 // game_data must be loaded, as for any battle (battle_load_data without a screen). `known`,
-// when given, are the keyframes taken as this very battle was played (a recording of the
-// player's inputs); the player starts with them, sharing them, instead of tick 0's alone.
+// when given, are keyframes taken as this very battle was played (a recording of the
+// player's inputs; tick 0's may be missing); the player starts with them, sharing them,
+// instead of tick 0's alone.
 replay_player *replay_player_create(const replay &r, terrain_progress_fn progress, void *ctx,
                                     std::string *why, const keyframe_series *known = nullptr);
 void replay_player_destroy(replay_player *p);  // null is ignored
@@ -69,7 +70,7 @@ double replay_player_seek_progress(const replay_player *p);
 const keyframe_series &replay_player_keyframes(const replay_player *p);
 
 // Hands the world, as of the current tick, to the caller (who frees it with
-// battle_world_destroy, or makes it current_world): a battle taken over or resumed plays on
+// battle_world_destroy, or makes it the battle in play): a battle taken over or resumed plays on
 // in it. Afterwards the player may only be destroyed.
 world *replay_player_release_world(replay_player *p);
 

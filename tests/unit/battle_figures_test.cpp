@@ -10,6 +10,7 @@
 #include "battle/actor.h"
 #include "battle/battle_tick.h"
 #include "battle/bullet.h"
+#include "session/battle_session.h"
 #include "session/game_states.h"
 #include "shell/game_screens.h"
 #include "view/end_figures.h"
@@ -265,7 +266,8 @@ TEST_F(BattleOverlays, SwitchedOffTheFrameIsTheDesignedOne)
 
     BITMAP *designed = create_bitmap_ex(8, 320, 200);
     BITMAP *shown = create_bitmap_ex(8, 320, 200);
-    draw_game(designed);
+    session_record().w = w;  // the battle screen draws the battle in play
+    draw_game(designed, w);
     const auto same = [&] {
         clear_to_color(shown, 7);
         draw_battle_screen(shown);
@@ -283,6 +285,7 @@ TEST_F(BattleOverlays, SwitchedOffTheFrameIsTheDesignedOne)
     EXPECT_FALSE(same()) << "the end figures";
     destroy_bitmap(designed);
     destroy_bitmap(shown);
+    session_record().w = nullptr;
     battle_end(&b);
 }
 

@@ -1,6 +1,7 @@
 // Keyframes: a series thinned at its cap still spans the whole battle, and a battle rebuilt
-// from the keyframes taken as it was played stands at any tick exactly as one rebuilt from
-// tick 0 does (checksum, random stream, the end box's figures).
+// from the keyframes taken as it was played (or read back as kept beside a paused battle)
+// stands at any tick exactly as one rebuilt from tick 0 does (checksum, random stream, the end
+// box's figures).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,6 +116,23 @@ TEST_F(KeyframeRebuild, FromTheBattlesOwnKeyframesAnyTickIsRebuiltAsFromTickZero
         }
         battle_world_destroy(keyed.w);
         battle_world_destroy(straight.w);
+    }
+
+    // As kept beside a paused battle: read back whole, refused when cut anywhere short.
+    const std::string bytes = keyframes_to_bytes(keys, 1);
+    keyframe_series read;
+    ASSERT_TRUE(keyframes_from_bytes(bytes, read));
+    EXPECT_EQ(ticks_of(read), (std::vector<int>{1000, 2000}));
+    EXPECT_EQ(read.every, keys.every);
+    const rebuilt from_read = rebuild(r, TICKS, &read);
+    ASSERT_NE(from_read.w, nullptr);
+    EXPECT_EQ(from_read.slices, TICKS - 2000);
+    EXPECT_EQ(replay_checkpoint(from_read.w), replay_checkpoint(w));
+    battle_world_destroy(from_read.w);
+    for (size_t cut : {size_t(0), size_t(7), size_t(40), bytes.size() / 2, bytes.size() - 1}) {
+        keyframe_series none;
+        EXPECT_FALSE(keyframes_from_bytes(bytes.substr(0, cut), none)) << cut;
+        EXPECT_TRUE(none.frames.empty());
     }
     battle_world_destroy(w);
 }

@@ -100,6 +100,78 @@ TEST(ReplayDir, TheNewestTwentyAndTheKeptOnesStay)
     EXPECT_EQ(prune_replays(dir), 0);
 }
 
+// Beyond the newest twenty, the best battles stay: every won one and the five longest survived
+// (in seconds, whatever the tick rate; ties keep the newer); a file that cannot be read is no
+// best. Battle i below is i minutes old; each case gives the old ones (20 and over) that stay.
+TEST(ReplayDir, PruningKeepsTheNewestTwentyAndTheBestBeyondThem)
+{
+    struct old_battle {
+        int age;                 // minutes before the newest, 20 and over
+        int survived;            // ticks of battle up to its end
+        int rate = 100;          // ticks a second
+        bool won = false;
+        bool damaged = false;
+    };
+    const struct {
+        const char *what;
+        std::vector<old_battle> old;
+        int newest_survived;  // ticks survived by each of the newest twenty
+        std::set<int> staying;  // the ages of the old battles kept
+    } cases[] = {
+        {"six old: the five longest stay",
+         {{20, 500}, {21, 900}, {22, 800}, {23, 700}, {24, 600}, {25, 1000}},
+         100, {21, 22, 23, 25, 24}},
+        {"a won battle stays beside the five longest",
+         {{20, 500}, {21, 900}, {22, 800}, {23, 700}, {24, 600}, {25, 1000}, {26, 50, 100, true}},
+         100, {21, 22, 23, 24, 25, 26}},
+        {"ties keep the newer",
+         {{20, 700}, {21, 700}, {22, 700}, {23, 700}, {24, 700}, {25, 700}, {26, 700}},
+         100, {20, 21, 22, 23, 24}},
+        {"seconds, not ticks: 1200 at 60 a second outlive 1500 at 100",
+         {{20, 1500}, {21, 1500}, {22, 1500}, {23, 1500}, {24, 1500}, {25, 1200, 60}},
+         100, {20, 21, 22, 23, 25}},
+        {"a damaged copy is no best",
+         {{20, 500}, {21, 900, 100, false, true}},
+         100, {20}},
+        {"the longest among the newest: the old ones go",
+         {{20, 500}, {21, 900}, {22, 50, 100, true}},
+         5000, {22}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        temp_dir home;
+        const std::string dir = home.file("replays");
+        fs::create_directory(dir);
+        const auto write = [&](int age, int survived, int rate, bool won,
+                               bool damaged) -> std::string {
+            replay r = battle(JAN_15_2027_0800_UTC + 60 * (60 - age), static_cast<uint32_t>(age));
+            r.header.logic_framerate = static_cast<uint32_t>(rate);
+            r.header.tick_count = static_cast<uint32_t>(survived + 200);
+            r.header.end_tick = survived - 1;
+            r.header.result = won ? replay_result::won : replay_result::lost;
+            r.inputs.assign(r.header.tick_count, 0);
+            r.checkpoints.assign(replay_block_count(r.header.tick_count), 1);
+            char name[64];
+            std::snprintf(name, sizeof name, "2027-01-15_08-%02d-00.kreplay", 60 - age);
+            const std::string path = dir + "/" + name;
+            EXPECT_EQ(write_replay_file(path.c_str(), r), 0);
+            if (damaged)
+                home.write(std::string("replays/") + name, "KREPLAY\x1A damaged");
+            return std::string(name);
+        };
+        std::set<std::string> expected;
+        for (int age = 0; age < 20; age++)
+            expected.insert(write(age, c.newest_survived, 100, false, false));
+        for (const old_battle &o : c.old) {
+            const std::string name = write(o.age, o.survived, o.rate, o.won, o.damaged);
+            if (c.staying.count(o.age))
+                expected.insert(name);
+        }
+        EXPECT_EQ(prune_replays(dir), static_cast<int>(c.old.size() - c.staying.size()));
+        EXPECT_EQ(names_in(dir), expected);
+    }
+}
+
 TEST(ReplayDir, TheListIsNewestFirstWithDamagedFilesLast)
 {
     temp_dir home;
