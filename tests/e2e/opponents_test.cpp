@@ -38,8 +38,8 @@ using Opponents = game_test;
 TEST_F(Opponents, TheSystemRowChoosesThemForTheNextBattleAndItsRecording)
 {
     start_past_title();
-    press("Down");     // Continue Game is a label: Options
-    enter("Return");   // OPTIONS
+    press("Down");    // Continue Game is a label: Options
+    enter("Return");  // OPTIONS
     for (int i = 0; i < 3; i++)
         press("Down");  // Graphics, Sound, Controls, System
     enter("Return");    // SYSTEM SETTINGS, on Show Framerate
@@ -71,11 +71,11 @@ TEST_F(Opponents, TheSystemRowChoosesThemForTheNextBattleAndItsRecording)
     const replay_header h = header_of(g->dir / "replays/last.kreplay");
     EXPECT_EQ(h.opponents, 16u);
     EXPECT_EQ(h.game_speed, 85u);
-    const std::string info = output_of("cd '" + g->dir.string() +
-                                       "' && ./kestrawn --info replays/last.kreplay 2>&1");
+    const std::string info =
+        output_of("cd '" + g->dir.string() + "' && ./kestrawn --info replays/last.kreplay 2>&1");
     EXPECT_NE(info.find("opponents: 16\n"), std::string::npos) << info;
-    const std::string verify = output_of("cd '" + g->dir.string() +
-                                         "' && ./kestrawn --verify replays/last.kreplay 2>&1");
+    const std::string verify =
+        output_of("cd '" + g->dir.string() + "' && ./kestrawn --verify replays/last.kreplay 2>&1");
     EXPECT_EQ(verify.rfind("ok: ", 0), 0u) << verify;
 }
 
@@ -114,9 +114,9 @@ TEST(OpponentsCommandLine, ACountNotOfferedIsOneLineAndStatusTwo)
 {
     for (const char *bad : {"12", "0", "sixty-four", ""}) {
         SCOPED_TRACE(bad);
-        const std::string out = output_of("env -u DISPLAY '" KESTRAWN_BUILD_DIR
-                                          "/kestrawn' --opponents '" +
-                                          std::string(bad) + "' 2>&1; echo \"status $?\"");
+        const std::string out =
+            output_of("env -u DISPLAY '" KESTRAWN_BUILD_DIR "/kestrawn' --opponents '" +
+                      std::string(bad) + "' 2>&1; echo \"status $?\"");
         EXPECT_EQ(out, "kestrawn: --opponents takes 8, 16, 32 or 64\nstatus 2\n");
     }
 }
