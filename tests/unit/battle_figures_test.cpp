@@ -187,11 +187,15 @@ TEST(BattleFigures, PlaceAndHintInTheEndBoxOfALostBattle)
         EXPECT_EQ(lit(72 + 14) > 0, c.place != nullptr) << "the end box's second line";
         EXPECT_EQ(lit(72 + 4 * 14) > 0, c.hint != nullptr) << "below the end box's last line";
         if (c.place)
-            EXPECT_NEAR(lit(72 + 14), [&] {
-                clear_to_color(b, 7);
-                textout_centre_ex(b, small_font, c.place, 160, 72 + 14, 5, -1);
-                return lit(72 + 14);
-            }(), 0) << "the place as written";
+            EXPECT_NEAR(
+                lit(72 + 14),
+                [&] {
+                    clear_to_color(b, 7);
+                    textout_centre_ex(b, small_font, c.place, 160, 72 + 14, 5, -1);
+                    return lit(72 + 14);
+                }(),
+                0)
+                << "the place as written";
         clear_to_color(b, 7);
         draw_end_figures(b, &world.w, 100);
         EXPECT_EQ(getpixel(b, 100, 178), 0) << "the box's lower edge";
@@ -363,7 +367,8 @@ TEST(HitMarks, APlayersKillIsMarkedWhereTheOpponentFellForHalfASecond)
         clear_to_color(b, 2);
         draw_hit_marks(b, &world.w, 100);
         if (c.cross) {
-            EXPECT_EQ(getpixel(b, static_cast<int>(x), static_cast<int>(y)), 5) << "the cross's centre";
+            EXPECT_EQ(getpixel(b, static_cast<int>(x), static_cast<int>(y)), 5)
+                << "the cross's centre";
             EXPECT_GT(count_colour(b, int(x) - 6, int(y) - 6, int(x) + 6, int(y) + 6, 5), 15);
         }
         const int in_view = count_colour(b, 0, 0, 319, VIEW_H - 1, 5);
