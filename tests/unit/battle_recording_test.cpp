@@ -471,6 +471,7 @@ TEST_F(Recording, AnEndedBattleIsTakenOverTenSecondsBeforeItsEnd)
 TEST_F(Recording, ABattlePausedWhenTheProgramEndsIsResumedOnce)
 {
     give_next_battle_seed(33);
+    settings.opponents = 16;  // and the next run's setting is 64: the battle keeps its own
     new_game_init();
     play(777);
     leave();
@@ -479,9 +480,11 @@ TEST_F(Recording, ABattlePausedWhenTheProgramEndsIsResumedOnce)
     keep_paused_battle();  // the program ends
     end_battle_session();  // and starts again
 
+    settings.opponents = 64;
     ASSERT_TRUE(paused_replay_waiting());
     enter(continue_game_init);
     ASSERT_NE(session_record().w, nullptr);
+    EXPECT_EQ(session_record().w->actor_count, 17);
     EXPECT_TRUE(session_record().running);
     EXPECT_EQ(world_checksum(session_record().w), at_pause);
     EXPECT_EQ(std::memcmp(&session_record().w->figures, &figures_at_pause, sizeof(battle_figures)),
@@ -492,6 +495,7 @@ TEST_F(Recording, ABattlePausedWhenTheProgramEndsIsResumedOnce)
     leave();
 
     const replay whole = last_replay();
+    EXPECT_EQ(whole.header.opponents, 16u);
     EXPECT_EQ(whole.header.tick_count, 777u + 1 + 250 + 1);
     EXPECT_EQ(whole.header.final_checksum, world_checksum(session_record().w));
     EXPECT_EQ(verify_replay(whole).desync_tick, -1);
