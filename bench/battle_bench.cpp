@@ -55,7 +55,7 @@ void BM_draw_game_normal(benchmark::State &state)
     battle_run(&b, WARM_UP_TICKS);
     BITMAP *target = create_bitmap_ex(8, 320, 200);
     for (auto _ : state)
-        draw_game(target);
+        draw_game(target, b.w);
     destroy_bitmap(target);
     battle_end(&b);
 }
@@ -68,7 +68,7 @@ void BM_draw_game_worst(benchmark::State &state)
     worst_case::make(&b);
     BITMAP *target = create_bitmap_ex(8, 320, 200);
     for (auto _ : state)
-        draw_game(target);
+        draw_game(target, b.w);
     destroy_bitmap(target);
     battle_end(&b);
 }

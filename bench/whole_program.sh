@@ -15,8 +15,8 @@ MEMORY_BUDGET_KIB=$((64 * 1024))
 BATTLE_SECONDS=4
 MENU_SECONDS=4
 # Percent of one core, over the seconds measured.
-MENU_CPU_BUDGET=5
-BATTLE_CPU_BUDGET=8
+MENU_CPU_BUDGET=4
+BATTLE_CPU_BUDGET=6.5
 
 for tool in Xvfb xdotool /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "whole_program: $tool missing" >&2; exit 1; }
@@ -59,12 +59,26 @@ press() { xdotool keydown "$1" >/dev/null 2>&1; sleep 0.06; xdotool keyup "$1" >
 # Run time of all the process's threads so far, in nanoseconds.
 run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}'; }
 
-# Percent of one core the process took over the next $2 seconds.
+# Each thread: its id, run time in nanoseconds and the times it went to sleep of its own.
+threads_now() {
+    local t
+    for t in $(ls /proc/"$1"/task 2>/dev/null | sort -n); do
+        echo "$t $(awk '{print $1}' "/proc/$1/task/$t/schedstat" 2>/dev/null) $(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/task/$t/status" 2>/dev/null)"
+    done
+}
+
+# Percent of one core the process took over the next $2 seconds; each thread's share and its
+# wake-ups a second (which tell the library's threads apart) are appended to file $3.
 cpu_percent() {
-    local pid=$1 seconds=$2 r0 r1 t0 t1
+    local pid=$1 seconds=$2 r0 r1 t0 t1 before after
+    before=$(threads_now "$pid")
     r0=$(run_ns "$pid"); t0=$(now_ns)
     sleep "$seconds"
     r1=$(run_ns "$pid"); t1=$(now_ns)
+    after=$(threads_now "$pid")
+    awk -v t="$((t1 - t0))" 'NR == FNR {r[$1] = $2; w[$1] = $3; next}
+        ($1 in r) {printf "%s%.2f %% (%d/s)", n++ ? ", " : "", 100 * ($2 - r[$1]) / t, ($3 - w[$1]) * 1e9 / t}
+        END {print ""}' <(echo "$before") <(echo "$after") >>"$3"
     awk -v r="$((r1 - r0))" -v t="$((t1 - t0))" 'BEGIN {printf "%.2f", 100 * r / t}'
 }
 
@@ -110,11 +124,11 @@ for run in $(seq "$RUNS"); do
     # F12 also skipped the title: the main menu stands on New Game.
     sleep 0.8
     pid=$(pgrep -P "$GAME" -x kestrawn | head -1)
-    [ -n "$pid" ] && menu_cpu+=("$(cpu_percent "$pid" "$MENU_SECONDS")")
+    [ -n "$pid" ] && menu_cpu+=("$(cpu_percent "$pid" "$MENU_SECONDS" "$WORK/menu_threads.txt")")
     press Return
     sleep 1  # the transition into the battle
     if [ -n "$pid" ]; then
-        battle_cpu+=("$(cpu_percent "$pid" "$BATTLE_SECONDS")")
+        battle_cpu+=("$(cpu_percent "$pid" "$BATTLE_SECONDS" "$WORK/battle_threads.txt")")
         battle_rss+=("$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")")
     fi
     press Escape  # back to the main menu
@@ -145,10 +159,16 @@ report="$BUILD/whole_program.txt"
     awk -v m="$startup" -v b="$STARTUP_BUDGET_MS" 'BEGIN {printf "%-34s %9.1f ms %9d ms %8.3f %s\n", "start-up to first frame", m, b, m / b, m <= b ? "ok" : "OVER"}'
     awk -v m="$peak" -v b="$MEMORY_BUDGET_KIB" 'BEGIN {printf "%-34s %8.1f MiB %8d MiB %8.3f %s\n", "peak resident memory, with battle", m / 1024, b / 1024, m / b, m <= b ? "ok" : "OVER"}'
     awk -v m="$rss" -v s="$BATTLE_SECONDS" 'BEGIN {printf "%-34s %8.1f MiB\n", "resident after " s + 1 " s of battle", m / 1024}'
-    awk -v m="$menu" -v b="$MENU_CPU_BUDGET" 'BEGIN {printf "%-34s %10.2f %% %10d %% %8.3f %s\n", "main menu, CPU of one core", m, b, m / b, m <= b ? "ok" : "OVER"}'
-    awk -v m="$fight" -v b="$BATTLE_CPU_BUDGET" 'BEGIN {printf "%-34s %10.2f %% %10d %% %8.3f %s\n", "battle, CPU of one core", m, b, m / b, m <= b ? "ok" : "OVER"}'
+    awk -v m="$menu" -v b="$MENU_CPU_BUDGET" 'BEGIN {printf "%-34s %10.2f %% %10.1f %% %8.3f %s\n", "main menu, CPU of one core", m, b, m / b, m <= b ? "ok" : "OVER"}'
+    awk -v m="$fight" -v b="$BATTLE_CPU_BUDGET" 'BEGIN {printf "%-34s %10.2f %% %10.1f %% %8.3f %s\n", "battle, CPU of one core", m, b, m / b, m <= b ? "ok" : "OVER"}'
     echo "start-up runs (ms): ${startups[*]}"
     echo "menu CPU runs (%): ${menu_cpu[*]}"
     echo "battle CPU runs (%): ${battle_cpu[*]}"
+    # The main thread first; the library's X11 thread wakes about 1000 times a second, its
+    # timer thread at the tick rate.
+    echo "menu threads, each run (share, wake-ups):"
+    sed 's/^/  /' "$WORK/menu_threads.txt" 2>/dev/null
+    echo "battle threads, each run (share, wake-ups):"
+    sed 's/^/  /' "$WORK/battle_threads.txt" 2>/dev/null
     echo "peak runs (KiB): ${peaks[*]}"
 } | tee "$report"

@@ -46,10 +46,8 @@ int battle_start(battle *b, unsigned seed, int pilot, battle_script script, void
     b->script_context = script_context;
     opponent_pilot_start(&b->own_pilot, seed);
 
-    world_free();
     b->w = battle_world_create(seed, opponents, {settings.logic_framerate, game_data}, nullptr,
                                nullptr);
-    current_world = b->w;
     return b->w ? 1 : 0;
 }
 
@@ -79,8 +77,6 @@ void battle_run(battle *b, int ticks)
 
 void battle_end(battle *b)
 {
-    if (b->w == current_world)
-        current_world = nullptr;
     battle_world_destroy(b->w);
     b->w = nullptr;
 }

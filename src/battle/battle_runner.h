@@ -31,7 +31,7 @@ enum battle_pilot {
 using battle_script = void (*)(int tick, input_set *inputs, void *context);
 
 struct battle {
-    world *w;   // also current_world while the battle lasts; owned
+    world *w;   // owned
     int tick;   // ticks run so far
     int pilot;  // a battle_pilot
     battle_script script;
@@ -44,7 +44,7 @@ struct battle {
 
 // The world New Game would build from `seed` and `opponents` (no sound, no music, no progress
 // bar), at the settings' tick rate with copies of game_data's pictures, which must be loaded.
-// Any world before is released. Returns 0 when the world could not be built.
+// The battle in play is not touched. Returns 0 when the world could not be built.
 int battle_start(battle *b, unsigned seed, int pilot, battle_script script = nullptr,
                  void *script_context = nullptr, int opponents = DEFAULT_OPPONENTS);
 // One tick: the player's inputs (none once the game is over), then the rules' tick. The

@@ -152,12 +152,6 @@ world *battle_world_create(unsigned seed, int opponents, const battle_setup &set
     return w;
 }
 
-void world_free()
-{
-    battle_world_destroy(current_world);
-    current_world = nullptr;
-}
-
 void battle_world_destroy(world *w)
 {
     if (!w)

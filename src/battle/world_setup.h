@@ -8,7 +8,8 @@
 // Builds a world on already generated terrain: the player and `opponents` opponents (1 to
 // MAX_OPPONENTS; anything else is the designed 64), pickups, bullets, effects, camera.
 // New Game runs it right after generate_terrain; tests run it on terrain of their own.
-// 0 when an allocation failed (the world keeps what was allocated; world_free releases it).
+// 0 when an allocation failed (the world keeps what was allocated; battle_world_destroy
+// releases it).
 int populate_world(world *w, int opponents = DEFAULT_OPPONENTS);
 
 // The caller sets `index` first. Places the actor on free floor, then gives it its starting kit.
@@ -27,7 +28,6 @@ struct battle_setup {
 // missing from the data.
 world *battle_world_create(unsigned seed, int opponents, const battle_setup &setup,
                            terrain_progress_fn progress, void *context);
-// Releases the world, everything it owns, and the terrain noise; null is ignored.
+// Releases the world and everything it owns (its terrain noise and pictures too); null is
+// ignored.
 void battle_world_destroy(world *w);
-// Releases current_world (see battle_world_destroy) and clears it; safe without one.
-void world_free();

@@ -121,6 +121,11 @@ void picture_scaler_destroy(picture_scaler *s)
 
 void picture_scaler_run(picture_scaler *s, BITMAP *source)
 {
+    picture_scaler_run_rows(s, source, 0, s->scaled->h);
+}
+
+void picture_scaler_run_rows(picture_scaler *s, BITMAP *source, int first, int last)
+{
     BITMAP *scaled = s->scaled;
     const int bytes = (bitmap_color_depth(scaled) + 7) / 8;
     if (bytes == 3) {  // no 24-bit pixel type to index: the library's own stretch
@@ -128,9 +133,9 @@ void picture_scaler_run(picture_scaler *s, BITMAP *source)
         return;
     }
     const std::size_t row_bytes = static_cast<std::size_t>(scaled->w) * bytes;
-    for (int y = 0; y < scaled->h; y++) {
+    for (int y = first; y < last; y++) {
         const int from = s->row_of[y];
-        if (y > 0 && s->row_of[y - 1] == from) {
+        if (y > first && s->row_of[y - 1] == from) {
             std::memcpy(scaled->line[y], scaled->line[y - 1], row_bytes);
             continue;
         }

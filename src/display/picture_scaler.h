@@ -23,3 +23,5 @@ void picture_scaler_destroy(picture_scaler *s);
 // Fills s->scaled from source (the size and depth it was made for) with the pixels of
 // stretch_blit(source, s->scaled, 0, 0, source_w, source_h, 0, 0, scaled w, scaled h).
 void picture_scaler_run(picture_scaler *s, BITMAP *source);
+// The same for the enlarged picture's rows first..last-1 only.
+void picture_scaler_run_rows(picture_scaler *s, BITMAP *source, int first, int last);

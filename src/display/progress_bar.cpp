@@ -4,6 +4,8 @@
 
 #include <allegro.h>
 
+#include "display/update_drivers.h"
+
 namespace {
 
 // A palette entry as a pixel value of the screen: the index itself on an 8-bit screen, the
@@ -19,6 +21,7 @@ void draw_terrain_progress(int done, int total, void *)
 {
     if (!screen)
         return;
+    screen_drawn_over();
     if (done >= total) {
         clear_to_color(screen, screen_colour(255));
         return;

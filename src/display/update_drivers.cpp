@@ -1,6 +1,8 @@
 // Update drivers: how a finished frame reaches the screen.
 #include "display/update_drivers.h"
 
+#include <cstring>
+
 #include "core/settings.h"
 #include "display/picture_scaler.h"
 
@@ -22,15 +24,65 @@ BITMAP *double_buffer = nullptr;     // 8-bit, drawn into
 BITMAP *double_converted = nullptr;  // screen depth, only when the screen is not 8-bit
 picture_scaler double_scaler;        // the enlarged picture, only when the screen is enlarged to
 
+// What driver 1 last put on an 8-bit screen, and with which palette: a frame then reaches the
+// screen (and its conversion to the display's depth) only in the bands of rows that differ.
+// Rows apart by fewer than BAND_GAP unchanged rows go in one band: each band is a put of its own.
+constexpr int BAND_GAP = 4;
+BITMAP *last_shown = nullptr;  // buffer-sized, 8-bit; null when every frame is put whole
+volatile int last_shown_valid = 0;
+PALETTE last_palette;
+
+void forget_last_shown()
+{
+    last_shown_valid = 0;
+}
+END_OF_FUNCTION(forget_last_shown)
+
 void double_buffer_destroy()
 {
     if (double_buffer)
         destroy_bitmap(double_buffer);
     if (double_converted)
         destroy_bitmap(double_converted);
+    if (last_shown) {
+        remove_display_switch_callback(forget_last_shown);
+        destroy_bitmap(last_shown);
+    }
     double_buffer = nullptr;
     double_converted = nullptr;
+    last_shown = nullptr;
+    last_shown_valid = 0;
     picture_scaler_destroy(&double_scaler);
+}
+
+// The bands of rows that changed, put and remembered; the whole picture when nothing on
+// the screen can be trusted.
+void show_changed_rows(BITMAP *picture, picture_scaler *scaler)
+{
+    PALETTE palette;
+    get_palette(palette);
+    const int w = picture->w, h = picture->h;
+    if (!last_shown_valid || std::memcmp(palette, last_palette, sizeof palette) != 0) {
+        show_scaled_rows(picture, screen, SCREEN_W, SCREEN_H, scaler, 0, h);
+        blit(picture, last_shown, 0, 0, 0, 0, w, h);
+        std::memcpy(last_palette, palette, sizeof palette);
+        last_shown_valid = 1;
+        return;
+    }
+    int y = 0;
+    while (y < h) {
+        if (std::memcmp(picture->line[y], last_shown->line[y], w) == 0) {
+            y++;
+            continue;
+        }
+        int end = y + 1;
+        for (int z = end; z < h && z < end + BAND_GAP; z++)
+            if (std::memcmp(picture->line[z], last_shown->line[z], w) != 0)
+                end = z + 1;
+        show_scaled_rows(picture, screen, SCREEN_W, SCREEN_H, scaler, y, end);
+        blit(picture, last_shown, 0, y, 0, y, w, end - y);
+        y = end;
+    }
 }
 
 // A screen enlarged to gets the picture in one blit of an enlarged copy: written line by
@@ -57,6 +109,18 @@ int double_buffer_create()
         return ERROR_NO_MEMORY;
     }
     clear_to_color(double_buffer, 255);
+    // Rows are put apart on an 8-bit screen the picture reaches unstretched or through the
+    // scaler; a screen that stretches it or converts it itself gets every frame whole.
+    const buffer_placement p = place_buffer(SCREEN_W, SCREEN_H, BUFFER_W, BUFFER_H);
+    if (screen && depth == 8 && (p.scale == 1 || double_scaler.scaled)) {
+        last_shown = create_bitmap_ex(8, BUFFER_W, BUFFER_H);
+        LOCK_VARIABLE(last_shown_valid);
+        LOCK_FUNCTION(forget_last_shown);
+        // A screen given back by another program may have lost what was put on it.
+        if (last_shown)
+            set_display_switch_callback(SWITCH_IN, forget_last_shown);
+    }
+    last_shown_valid = 0;
     return ERROR_NONE;
 }
 
@@ -71,8 +135,11 @@ void double_buffer_show()
         return;
     if (settings.vsync)
         vsync();
-    show_scaled(double_buffer, double_converted, screen, SCREEN_W, SCREEN_H,
-                double_scaler.scaled ? &double_scaler : nullptr);
+    picture_scaler *scaler = double_scaler.scaled ? &double_scaler : nullptr;
+    if (last_shown)
+        show_changed_rows(double_buffer, scaler);
+    else
+        show_scaled(double_buffer, double_converted, screen, SCREEN_W, SCREEN_H, scaler);
 }
 
 // Drivers 2 and 3 on a screen that is not 8-bit: one screen-sized 8-bit picture per video
@@ -241,6 +308,33 @@ void show_scaled(BITMAP *picture, BITMAP *converted, BITMAP *target, int target_
     } else {
         stretch_blit(source, target, 0, 0, picture->w, picture->h, 0, p.top, target_w, p.height);
     }
+}
+
+void show_scaled_rows(BITMAP *picture, BITMAP *target, int target_w, int target_h,
+                      picture_scaler *scaler, int first, int last)
+{
+    const buffer_placement p = place_buffer(target_w, target_h, picture->w, picture->h);
+    if (!scaler) {
+        blit(picture, target, 0, first, 0, p.top + first, picture->w, last - first);
+        return;
+    }
+    // The enlarged rows that come from source rows first..last-1: row_of never decreases.
+    const int h = scaler->scaled->h;
+    int from = 0;
+    while (from < h && scaler->row_of[from] < first)
+        from++;
+    int to = from;
+    while (to < h && scaler->row_of[to] < last)
+        to++;
+    if (to == from)
+        return;
+    picture_scaler_run_rows(scaler, picture, from, to);
+    blit(scaler->scaled, target, 0, from, 0, p.top + from, target_w, to - from);
+}
+
+void screen_drawn_over()
+{
+    last_shown_valid = 0;
 }
 
 void double_buffer_driver(update_driver *driver)

@@ -23,3 +23,11 @@ buffer_placement place_buffer(int screen_w, int screen_h, int buffer_w, int buff
 // the target so that it reaches the target in one blit; null stretches it onto the target.
 void show_scaled(BITMAP *picture, BITMAP *converted, BITMAP *target, int target_w, int target_h,
                  picture_scaler *scaler = nullptr);
+// The same on an 8-bit target for the picture's rows first..last-1 only (through `scaler`
+// when it is given, else unscaled: not for a target that stretches).
+void show_scaled_rows(BITMAP *picture, BITMAP *target, int target_w, int target_h,
+                      picture_scaler *scaler, int first, int last);
+
+// Driver 1 puts only the rows of the picture that changed since the last frame onto an 8-bit
+// screen. Whatever draws on the screen itself calls this first: the next frame is put whole.
+void screen_drawn_over();

@@ -11,7 +11,7 @@
 #include "menu/menu_items.h"
 #include "replay/paused_replay.h"
 #include "replay/replay_choice.h"
-#include "world/world.h"
+#include "session/battle_session.h"
 
 namespace {
 
@@ -142,7 +142,7 @@ int main_menu_id()
 void main_menu_init()
 {
     // The row first: menu_init then finds the selection among what is selectable now.
-    const bool can_continue = game_running || paused_replay_waiting();
+    const bool can_continue = battle_in_play_running() || paused_replay_waiting();
     switch_continue_row(can_continue);
     if (can_continue)
         select_continue_row();

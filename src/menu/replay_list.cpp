@@ -457,7 +457,7 @@ replay_row replay_row_of(const replay_entry &e)
         row.result = "lost";
         break;
     default:
-        row.result = "unfinished";
+        row.result = "running";
         break;
     }
     const std::string of = "/" + std::to_string(h.opponents);
@@ -465,6 +465,8 @@ replay_row replay_row_of(const replay_entry &e)
         row.place = std::to_string(h.opponents) + of;
     else if (h.result == replay_result::lost)
         row.place = (h.outlasted >= 0 ? std::to_string(h.outlasted) : "?") + of;
+    else
+        row.place = "-" + of;  // no place while the battle runs
     row.survived = battle_clock_text(replay_survived_ticks(h), h.logic_framerate);
     row.kills = std::to_string(h.kills);
     if (h.game_speed != REPLAY_FULL_SPEED)

@@ -16,9 +16,9 @@ void replay_list_state(state *s);
 int replay_list_unread();
 
 // The words of one row's columns, as drawn: a usable replay fills all five, and `speed`
-// ("70%") when its battle was slowed, `place` after the result of an ended battle: the
-// opponents outlasted of those fought ("12/64"; all of them for a win, "?" for a loss in a
-// file that does not say); a file that cannot be used has its name in `date` and its reason
+// ("70%") when its battle was slowed, `place` after the result: the opponents outlasted of
+// those fought ("12/64"; all of them for a win, "?" for a loss in a file that does not say,
+// "-" for a battle left running); a file that cannot be used has its name in `date` and its reason
 // in `result`.
 struct replay_row {
     std::string date, seed, result, place, survived, speed, kills;

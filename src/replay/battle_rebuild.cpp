@@ -72,10 +72,3 @@ void battle_rebuild_drop(battle_rebuild *b)
     replay_player_destroy(b->player);
     delete b;
 }
-
-void play_rebuilt_battle(world *w)
-{
-    world_free();
-    current_world = w;
-    game_running = 1;
-}

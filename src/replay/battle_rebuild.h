@@ -1,7 +1,7 @@
-// A recorded battle rebuilt headless and made the battle in play: the replay player steps it
-// (no drawing, no sound) from its seed, or from a keyframe taken as the battle was played, to
-// a tick, checking every checkpoint on the way, and its world becomes current_world. Taking a
-// battle over and resuming a kept one both do this, in slices between the loop's ticks.
+// A recorded battle rebuilt headless to be played on: the replay player steps it (no drawing,
+// no sound) from its seed, or from a keyframe taken as the battle was played, to a tick,
+// checking every checkpoint on the way. Taking a battle over and resuming a kept one both do
+// this, in slices between the loop's ticks, and make its world the battle in play.
 #pragma once
 
 #include <string>
@@ -29,6 +29,3 @@ double battle_rebuild_progress(const battle_rebuild *b);
 world *battle_rebuild_end(battle_rebuild *b, keyframe_series *keys, std::string &why);
 // Gives up a rebuild (null is ignored).
 void battle_rebuild_drop(battle_rebuild *b);
-
-// Releases any world in play and makes `w` the battle running in it.
-void play_rebuilt_battle(world *w);

@@ -325,10 +325,9 @@ int prune_replays(const std::string &dir, const std::string &spared)
         readable_copies.push_back({h, i});
     }
     // Longest first, ties newest first (copies are newest first already).
-    std::stable_sort(readable_copies.begin(), readable_copies.end(),
-                     [](const auto &a, const auto &b) {
-                         return compare_survived(a.first, b.first) > 0;
-                     });
+    std::stable_sort(
+        readable_copies.begin(), readable_copies.end(),
+        [](const auto &a, const auto &b) { return compare_survived(a.first, b.first) > 0; });
     for (size_t k = 0; k < readable_copies.size() && k < size_t(REPLAYS_KEPT_LONGEST); k++)
         best[readable_copies[k].second] = true;
 

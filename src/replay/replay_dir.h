@@ -79,7 +79,8 @@ bool note_read_only_replays(const std::string &dir);
 void finish_staged_replays(const std::string &dir);
 
 // Removes the battles' own copies beyond the REPLAYS_KEPT_NEWEST newest, never a won battle,
-// one of the REPLAYS_KEPT_LONGEST longest survived (ties: the newer), a kept one or `spared`. Returns how many were removed, or -1 when the directory cannot be read.
+// one of the REPLAYS_KEPT_LONGEST longest survived (ties: the newer), a kept one or `spared`.
+// Returns how many were removed, or -1 when the directory cannot be read.
 int prune_replays(const std::string &dir, const std::string &spared = "");
 
 // Marks `name` to keep by giving it the keep- prefix; `kept_name` is its name afterwards.

@@ -1,5 +1,5 @@
 // Watching a recorded battle without a screen: the battle rebuilt from the replay's seed in a
-// world of its own (never current_world), stepped with the recorded inputs or the opponents'
+// world of its own (never the battle in play), stepped with the recorded inputs or the opponents'
 // routine, each block's checkpoint compared, keyframes kept for seeking. Drawing, sound and
 // keys belong to whoever shows it.
 #pragma once
@@ -70,7 +70,7 @@ double replay_player_seek_progress(const replay_player *p);
 const keyframe_series &replay_player_keyframes(const replay_player *p);
 
 // Hands the world, as of the current tick, to the caller (who frees it with
-// battle_world_destroy, or makes it current_world): a battle taken over or resumed plays on
+// battle_world_destroy, or makes it the battle in play): a battle taken over or resumed plays on
 // in it. Afterwards the player may only be destroyed.
 world *replay_player_release_world(replay_player *p);
 

@@ -20,7 +20,7 @@ void record_battle_tick(const world *w, const input_set *given);
 // Queues save_battle_recording as long work, for the loop to run after the tick (once however
 // often it is asked before it runs).
 void save_battle_recording_soon();
-// Writes the recording of current_world unless nothing was recorded since the last save.
+// Writes the recording of the battle in play unless nothing was recorded since the last save.
 // False when a save was due and failed (the line on standard error says why).
 bool save_battle_recording();
 

@@ -9,7 +9,7 @@
 #include "core/long_work.h"
 #include "replay/battle_rebuild.h"
 #include "session/battle_recording.h"
-#include "world/world.h"
+#include "session/battle_session.h"
 
 int take_over_tick(const replay_header &h)
 {
@@ -46,7 +46,7 @@ bool take_over_slice(take_over &t, int ticks)
 {
     if (t.failed)
         return true;
-    if (current_world != t.ended) {
+    if (battle_in_play() != t.ended) {
         refuse(t, "another battle is in play");
         return true;
     }
@@ -75,7 +75,7 @@ void take_over_finish(take_over &t, bool done)
 {
     battle_rebuild *b = t.rebuild;
     t.rebuild = nullptr;
-    if (!done || t.failed || current_world != t.ended) {
+    if (!done || t.failed || battle_in_play() != t.ended) {
         battle_rebuild_drop(b);
         return;
     }
@@ -87,9 +87,9 @@ void take_over_finish(take_over &t, bool done)
         return;
     }
     replay prefix = replay_prefix(t.r, static_cast<uint32_t>(t.tick));
-    // A battle taken over before keeps the earlier mark: it was not played straight since.
-    if (prefix.header.taken_over_at == REPLAY_NOT_TAKEN_OVER)
-        prefix.header.taken_over_at = t.tick;
+    // Marked with this try's own tick, also on a try of a try: where it went back to, ten
+    // seconds before the end of the battle it was taken from.
+    prefix.header.taken_over_at = t.tick;
     play_rebuilt_battle(w);
     continue_battle_recording(w, prefix, t.now, "", keys);
     if (t.taken)
@@ -101,13 +101,13 @@ void take_over_finish(take_over &t, bool done)
 bool queue_take_over(terrain_progress_fn progress, void *ctx, int64_t now, void (*taken)())
 {
     auto t = std::make_shared<take_over>();
-    if (!current_world || !battle_recording_of(current_world, t->r))
+    if (!battle_recording_of(battle_in_play(), t->r))
         return false;
     t->tick = take_over_tick(t->r.header);
     if (t->tick < 0)
         return false;
-    t->ended = current_world;
-    if (const keyframe_series *keys = battle_recording_keyframes(current_world))
+    t->ended = battle_in_play();
+    if (const keyframe_series *keys = battle_recording_keyframes(t->ended))
         t->keys = *keys;
     t->now = now;
     t->progress = progress;

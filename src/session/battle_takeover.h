@@ -16,10 +16,10 @@ constexpr int TAKE_OVER_SECONDS = 10;
 // the tick it ended in, and 0 at the earliest; -1 while it has not ended.
 int take_over_tick(const replay_header &h);
 
-// Queues the take-over of the ended battle of current_world as long work (terrain progress
-// through `progress`, which may be null; `now` in unix seconds names the new recording). When
-// the work has run, current_world is the battle at the take-over tick, game_running is 1 and
-// `taken` (may be null) has been called; or, with one line on standard error, the battle
-// could not be taken over and the ended battle stays as it was, as it does when the program
-// ends first. False, with nothing queued, when current_world has no ended battle recorded.
+// Queues the take-over of the ended battle in play as long work (terrain progress through
+// `progress`, which may be null; `now` in unix seconds names the new recording). When the work
+// has run, the battle in play is the battle at the take-over tick, running, and `taken` (may
+// be null) has been called; or, with one line on standard error, the battle could not be
+// taken over and the ended battle stays as it was, as it does when the program ends first.
+// False, with nothing queued, when the battle in play has no ended battle recorded.
 bool queue_take_over(terrain_progress_fn progress, void *ctx, int64_t now, void (*taken)());

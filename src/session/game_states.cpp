@@ -23,8 +23,9 @@
 #include "input/key_events.h"
 #include "replay/paused_replay.h"
 #include "session/battle_recording.h"
+#include "session/battle_session.h"
 #include "session/battle_takeover.h"
-#include "session/paused_battle.h"
+#include "session/ways_in.h"
 #include "world/world.h"
 
 namespace {
@@ -104,7 +105,6 @@ void new_game_init()
     music_stop();
     save_battle_recording();
     settle_paused_replay();  // a battle kept from an earlier run is replaced
-    world_free();
 
     // The seed comes from the command line once, else from the menus' stream.
     unsigned seed = seed_given ? given_seed : static_cast<unsigned>(std::rand());
@@ -115,17 +115,12 @@ void new_game_init()
         opponents = DEFAULT_OPPONENTS;
 
     // Out of memory: no world, no game running; the logic returns to the main menu.
-    game_running = 0;
-    current_world = battle_world_create(seed, opponents, {settings.logic_framerate, game_data},
-                                        draw_terrain_progress, nullptr);
-    if (!current_world)
+    if (!start_new_battle(seed, opponents, {settings.logic_framerate, game_data},
+                          draw_terrain_progress, nullptr, std::time(nullptr)))
         return;
-    begin_battle_recording(current_world, std::time(nullptr));
 
     start_game_ambience();
     music_play(TUNE_BATTLE);
-    game_running = 1;
-    game_state_id = STATE_NEW_GAME;
     card_ticks_left = CONTROLS_CARD_SECONDS * settings.logic_framerate;
 }
 
@@ -135,7 +130,7 @@ void sound_of_continued_battle()
 {
     start_game_ambience();
     // Back from watching how it ended, a battle's own end tune goes on.
-    music_play(battle_tune(current_world));
+    music_play(battle_tune(battle_in_play()));
 }
 
 // Try again from before the end: the battle's music and ambience as when continued.
@@ -152,12 +147,15 @@ void continue_game_init()
 {
     card_ticks_left = 0;
     apply_colour_adjustment();
-    game_state_id = STATE_CONTINUE_GAME;
-    // With no battle paused, the one kept when the program last ended is rebuilt, as long
-    // work before the screen shows; if it cannot be, there is no world and game_logic returns
-    // to the main menu.
-    if (!queue_resume_kept_battle(draw_terrain_progress, nullptr, sound_of_continued_battle))
-        sound_of_continued_battle();
+    // Back from the watch of its end, the battle comes back as it was left. From the menu, with
+    // no battle paused, the one kept when the program last ended is rebuilt, as long work
+    // before the screen shows; if it cannot be, there is no world and game_logic returns to the
+    // main menu.
+    if (session_record().watching_end)
+        return_from_watch();
+    else if (continue_from_menu(draw_terrain_progress, nullptr, sound_of_continued_battle))
+        return;
+    sound_of_continued_battle();
 }
 
 void game_deinit()
@@ -168,14 +166,15 @@ void game_deinit()
 
 int game_logic()
 {
-    world *w = current_world;
+    battle_session &session = session_record();
+    world *w = session.w;
     if (!w)
         return STATE_MAIN_MENU;  // New Game could not build a world
     controller *c = selected_controller();
 
     step_star_layers();
     if (w->game_over != GAME_RUNNING)
-        game_running = 0;
+        session.running = false;
     // Without a controller the player holds nothing, as a replay of the battle will.
     static const input_set nothing_held{};
     const input_set *given =
@@ -188,18 +187,20 @@ int game_logic()
 
     // Every way out is a press made here: a key held through the end of the battle (Button B
     // as the fighter dies, Escape still down after a watch) is no press.
-    const bool on_end_box = !game_running;
+    const bool on_end_box = !session.running;
     const bool leave =
         key_pressed_this_tick(KEY_ESC) || (on_end_box && c && c->pressed.held[INPUT_BUTTON_B]);
     const bool watch = on_end_box && !leave && key_pressed_this_tick(KEY_W);
     const bool take_over = on_end_box && !leave && key_pressed_this_tick(KEY_T);
     if (leave || watch)
         save_battle_recording_soon();
-    if (watch)
+    if (watch) {
+        leave_battle_for_watch();
         return STATE_WATCH_END;
+    }
     // Between this tick and the next, the loop rebuilds the battle ten seconds back.
     if (take_over)
         queue_take_over(draw_terrain_progress, nullptr, std::time(nullptr),
                         sound_of_taken_over_battle);
-    return leave ? STATE_MAIN_MENU : game_state_id;
+    return leave ? STATE_MAIN_MENU : session.screen_state;
 }

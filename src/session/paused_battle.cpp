@@ -22,7 +22,7 @@
 #include "replay/replay_file.h"
 #include "replay/replay_identity.h"
 #include "session/battle_recording.h"
-#include "world/world.h"
+#include "session/battle_session.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ keyframe_series paused_keyframes(const replay_header &h)
 void keep_paused_battle()
 {
     replay r;
-    if (!current_world || !game_running || !battle_recording_of(current_world, r))
+    if (!battle_in_play() || !battle_in_play_running() || !battle_recording_of(battle_in_play(), r))
         return;
     std::string bytes;
     const int error = write_replay_bytes(r, bytes) ? keep_paused_replay(bytes) : EINVAL;
@@ -88,7 +88,7 @@ void keep_paused_battle()
         std::fprintf(stderr, "kestrawn: the paused battle could not be kept in %s: %s\n",
                      printable_name(paused_replay_path()).c_str(), std::strerror(error));
     if (error == 0)
-        keep_paused_keyframes(current_world, r);
+        keep_paused_keyframes(battle_in_play(), r);
 }
 
 namespace {
@@ -169,7 +169,7 @@ void resume_finish(resume &b, bool done)
 
 bool queue_resume_kept_battle(terrain_progress_fn progress, void *ctx, void (*then)())
 {
-    if (game_running || !paused_replay_waiting())
+    if (battle_in_play_running() || !paused_replay_waiting())
         return false;
     auto b = std::make_shared<resume>();
     int claim_error = claim_paused_replay(b->claimed);

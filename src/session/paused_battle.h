@@ -5,13 +5,13 @@
 
 #include "world/terrain.h"
 
-// At the end of the program: keeps the battle of current_world while it is still running
-// (game_running). A failure is one line on standard error.
+// At the end of the program: keeps the battle in play while it is still running. A failure is
+// one line on standard error.
 void keep_paused_battle();
 
 // When no battle is running and a kept one waits, claims it and queues its rebuild as long
 // work (terrain progress through `progress`, which may be null). When the work has run, the
-// battle is current_world with game_running 1, or, when it could not be resumed, there is no
+// battle in play is the kept one, running, or, when it could not be resumed, there is no
 // world and one line on standard error names the file and why; `then` (may be null) is called
 // either way. The kept file is used once, whatever happens, unless the program ends before the
 // rebuild did: it is then kept again. True when a rebuild was queued.

@@ -3,6 +3,7 @@
 
 #include "core/settings.h"
 #include "input/controller.h"
+#include "session/battle_session.h"
 #include "session/game_states.h"
 #include "view/controls_card.h"
 #include "view/end_figures.h"
@@ -12,8 +13,8 @@
 
 void draw_battle_screen(BITMAP *target)
 {
-    draw_game(target);
-    const world *w = current_world;
+    const world *w = battle_in_play();
+    draw_game(target, w);
     if (!w)
         return;
     if (settings.hit_marks)

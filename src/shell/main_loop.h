@@ -1,4 +1,5 @@
-// The main loop: fixed-rate logic ticks fed by the timer, frame skipping, drawing.
+// The main loop: fixed-rate logic ticks fed by the timer, long work run between them, frame
+// skipping, drawing.
 #pragma once
 
 #include <atomic>
@@ -18,6 +19,11 @@ extern screenshot_series *screenshots;
 void timer_tick();
 // Sleeps until a tick is due (returns at once when one is): the loop's power saving.
 void wait_for_tick();
+// The window's close button: asks the loop to end (close_requested), from the library's thread.
 void close_button_pressed();
+// Sets up the current state and runs ticks, long work and frames until a state's logic
+// returns STATE_END (once its transition out has played) or the close button is pressed.
 void main_loop();
+// One frame: the transition or the current state, the long work's progress and the frame
+// rate, shown by the active update driver.
 void draw_frame();

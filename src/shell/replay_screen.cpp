@@ -22,6 +22,7 @@
 #include "replay/replay_playback.h"
 #include "replay/replay_player.h"
 #include "session/battle_recording.h"
+#include "session/battle_session.h"
 #include "session/game_states.h"
 #include "view/game_draw.h"
 #include "view/replay_overlay.h"
@@ -159,8 +160,8 @@ void watch_end_init()
     begin_screen(back, STATE_WATCH_END, true);
 
     replay r;
-    const keyframe_series *keys = battle_recording_keyframes(current_world);
-    if (!battle_recording_of(current_world, r)) {
+    const keyframe_series *keys = battle_recording_keyframes(battle_in_play());
+    if (!battle_recording_of(battle_in_play(), r)) {
         now.error = "This battle was not recorded";
         return;
     }

@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include "audio/music.h"
-#include "battle/world_setup.h"
 #include "core/angles.h"
 #include "core/paths.h"
 #include "core/regular_file.h"
@@ -32,6 +31,7 @@
 #include "replay/paused_replay.h"
 #include "replay/replay_dir.h"
 #include "session/battle_recording.h"
+#include "session/battle_session.h"
 #include "session/paused_battle.h"
 #include "shell/end_signals.h"
 #include "shell/main_loop.h"
@@ -199,7 +199,7 @@ void shutdown()
         transition_destroy(active_transition);
         active_transition = nullptr;
     }
-    world_free();
+    end_battle_session();
     if (active_driver.destroy)
         active_driver.destroy();
     release_star_layers();

@@ -17,8 +17,8 @@ namespace {
 constexpr int CARD_X = 4, CARD_Y = 4;  // top-left corner, clear of the minimap and the player
 constexpr int PADDING = 5;
 constexpr int COLUMN_GAP = 12;
-constexpr int LINE_GAP = 2;
-constexpr const char *TITLE = "CONTROLS";
+constexpr int CARD_LINE_GAP = 2;
+constexpr const char *CARD_TITLE = "CONTROLS";
 constexpr const char *MENU_ACTION = "pause, menu";
 constexpr const char *MENU_KEY = "Esc";
 
@@ -43,7 +43,7 @@ void draw_controls_card(BITMAP *target, controller *c)
         action_w = std::max(action_w, text_length(small_font, input_actions[i]));
         name_w = std::max(name_w, text_length(small_font, names[i].c_str()));
     }
-    const int line = text_height(small_font) + LINE_GAP;
+    const int line = text_height(small_font) + CARD_LINE_GAP;
     const int w = std::min(2 * PADDING + action_w + COLUMN_GAP + name_w, target->w - 2 * CARD_X);
     const int h = 2 * PADDING + (INPUT_COUNT + 2) * line;
     const int left = CARD_X, top = CARD_Y, right = CARD_X + w;
@@ -51,7 +51,7 @@ void draw_controls_card(BITMAP *target, controller *c)
     rectfill(target, left, top, right, top + h, 1);
     rect(target, left, top, right, top + h, 0);
     int y = top + PADDING;
-    shadowed(target, TITLE, left + PADDING, y, 5, false);
+    shadowed(target, CARD_TITLE, left + PADDING, y, 5, false);
     y += line;
     for (int i = 0; i < INPUT_COUNT; i++, y += line) {
         shadowed(target, input_actions[i], left + PADDING, y, 4, false);

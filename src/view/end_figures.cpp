@@ -11,8 +11,8 @@
 namespace {
 
 constexpr int LINE_SIZE = 80;
-constexpr int GAP = 2;    // between the end box and this one, and around the lines
-constexpr int LINES = 3;  // the two lines of figures and the end box's keys
+constexpr int GAP = 2;         // between the end box and this one, and around the lines
+constexpr int LINES = 3;       // the two lines of figures and the end box's keys
 constexpr int PLACE_LINE = 1;  // in the end box: the line a lost battle leaves blank
 constexpr int HINT_LINE = 4;   // in the end box: the room below its last line
 

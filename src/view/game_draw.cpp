@@ -126,10 +126,10 @@ void draw_world(BITMAP *target, const world *w)
         draw_end_box(target, w);
 }
 
-void draw_game(BITMAP *target)
+void draw_game(BITMAP *target, const world *w)
 {
-    if (current_world)
-        draw_world(target, current_world);
+    if (w)
+        draw_world(target, w);
     else
         draw_background(target);
 }

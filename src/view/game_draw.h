@@ -9,8 +9,8 @@ struct bullet;
 struct pickup;
 struct effect;
 
-// The game states' draw operation: draw_world of current_world (stars only without one).
-void draw_game(BITMAP *target);
+// The battle screen's designed frame: draw_world of `w`, the stars only without one.
+void draw_game(BITMAP *target, const world *w);
 // The whole frame of one world into an 8-bit target; changes nothing in the world.
 void draw_world(BITMAP *target, const world *w);
 void draw_actor(const actor *a, BITMAP *target, const world *w);

@@ -72,8 +72,10 @@ void draw_kill_mark(BITMAP *target, const world *w, const battle_figures &f)
     if (cx >= 0 && cy >= 0 && cx < w->view_w && cy < w->view_h) {
         set_clip_rect(target, 0, 0, w->view_w - 1, w->view_h - 1);
         for (int d = -1; d <= 1; d++) {
-            line(target, cx - KILL_CROSS + d, cy - KILL_CROSS, cx + KILL_CROSS + d, cy + KILL_CROSS, 0);
-            line(target, cx - KILL_CROSS + d, cy + KILL_CROSS, cx + KILL_CROSS + d, cy - KILL_CROSS, 0);
+            line(target, cx - KILL_CROSS + d, cy - KILL_CROSS, cx + KILL_CROSS + d, cy + KILL_CROSS,
+                 0);
+            line(target, cx - KILL_CROSS + d, cy + KILL_CROSS, cx + KILL_CROSS + d, cy - KILL_CROSS,
+                 0);
         }
         line(target, cx - KILL_CROSS, cy - KILL_CROSS, cx + KILL_CROSS, cy + KILL_CROSS, 5);
         line(target, cx - KILL_CROSS, cy + KILL_CROSS, cx + KILL_CROSS, cy - KILL_CROSS, 5);

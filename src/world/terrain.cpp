@@ -17,7 +17,7 @@ constexpr int HEIGHT_SIZE = 512;
 constexpr int MINIMAP_SIZE = 64;
 constexpr int WALKABLE = 3;  // floor-to-be, only while generating
 constexpr int CLEARINGS = 8;
-constexpr int BORDER = 64;  // bands cover 0..64 and 1983..2047
+constexpr int BORDER_BAND = 64;  // bands cover 0..64 and 1983..2047
 
 // The callback the passes report their rows to, when there is one.
 struct progress_sink {
@@ -147,9 +147,9 @@ void draw_clearings(BITMAP *map, battle_rng *rng)
 void draw_border(BITMAP *map)
 {
     const int last = MAP_SIZE - 1;
-    const int far = MAP_SIZE - 1 - BORDER;
-    rectfill(map, 0, 0, BORDER, last, WALKABLE);
-    rectfill(map, 0, 0, last, BORDER, WALKABLE);
+    const int far = MAP_SIZE - 1 - BORDER_BAND;
+    rectfill(map, 0, 0, BORDER_BAND, last, WALKABLE);
+    rectfill(map, 0, 0, last, BORDER_BAND, WALKABLE);
     rectfill(map, far, 0, last, last, WALKABLE);
     rectfill(map, 0, far, last, last, WALKABLE);
 }

@@ -118,7 +118,3 @@ constexpr int MAP_SIZE = 2048;
 constexpr int ACTOR_COUNT = 65;  // the most a world holds: the player and 64 opponents
 constexpr int VIEW_W = 320;
 constexpr int VIEW_H = 168;
-
-extern world *current_world;
-extern int game_running;
-extern int game_state_id;

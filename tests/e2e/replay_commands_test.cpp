@@ -238,4 +238,23 @@ TEST_F(ReplayCommands, UnusableFilesAreRefusedWithOneLine)
     }
 }
 
+// The battle's pictures come from the game.dat beside the program, wherever it is started
+// from: the attract battle, whose bursts depend on them, verifies from the root too.
+TEST_F(ReplayCommands, TheAnswerIsTheSameFromAnyDirectory)
+{
+    const fs::path attract = fs::path(KESTRAWN_BUILD_DIR) / "attract.kreplay";
+    for (const char *option : {"--verify", "--info"}) {
+        SCOPED_TRACE(option);
+        const outcome here = run(option, attract);
+        const std::string command = "cd / && env -u DISPLAY '" + (dir / "kestrawn").string() +
+                                    "' " + option + " '" + attract.string() + "' >'" +
+                                    (dir / "out.txt").string() + "' 2>'" +
+                                    (dir / "err.txt").string() + "'";
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, here.status);
+        EXPECT_EQ(slurp(dir / "out.txt"), here.out);
+        EXPECT_EQ(slurp(dir / "err.txt"), here.err);
+    }
+}
+
 }  // namespace

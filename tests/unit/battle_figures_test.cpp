@@ -10,6 +10,7 @@
 #include "battle/actor.h"
 #include "battle/battle_tick.h"
 #include "battle/bullet.h"
+#include "session/battle_session.h"
 #include "session/game_states.h"
 #include "shell/game_screens.h"
 #include "view/end_figures.h"
@@ -186,11 +187,15 @@ TEST(BattleFigures, PlaceAndHintInTheEndBoxOfALostBattle)
         EXPECT_EQ(lit(72 + 14) > 0, c.place != nullptr) << "the end box's second line";
         EXPECT_EQ(lit(72 + 4 * 14) > 0, c.hint != nullptr) << "below the end box's last line";
         if (c.place)
-            EXPECT_NEAR(lit(72 + 14), [&] {
-                clear_to_color(b, 7);
-                textout_centre_ex(b, small_font, c.place, 160, 72 + 14, 5, -1);
-                return lit(72 + 14);
-            }(), 0) << "the place as written";
+            EXPECT_NEAR(
+                lit(72 + 14),
+                [&] {
+                    clear_to_color(b, 7);
+                    textout_centre_ex(b, small_font, c.place, 160, 72 + 14, 5, -1);
+                    return lit(72 + 14);
+                }(),
+                0)
+                << "the place as written";
         clear_to_color(b, 7);
         draw_end_figures(b, &world.w, 100);
         EXPECT_EQ(getpixel(b, 100, 178), 0) << "the box's lower edge";
@@ -265,7 +270,8 @@ TEST_F(BattleOverlays, SwitchedOffTheFrameIsTheDesignedOne)
 
     BITMAP *designed = create_bitmap_ex(8, 320, 200);
     BITMAP *shown = create_bitmap_ex(8, 320, 200);
-    draw_game(designed);
+    session_record().w = w;  // the battle screen draws the battle in play
+    draw_game(designed, w);
     const auto same = [&] {
         clear_to_color(shown, 7);
         draw_battle_screen(shown);
@@ -283,6 +289,7 @@ TEST_F(BattleOverlays, SwitchedOffTheFrameIsTheDesignedOne)
     EXPECT_FALSE(same()) << "the end figures";
     destroy_bitmap(designed);
     destroy_bitmap(shown);
+    session_record().w = nullptr;
     battle_end(&b);
 }
 
@@ -360,7 +367,8 @@ TEST(HitMarks, APlayersKillIsMarkedWhereTheOpponentFellForHalfASecond)
         clear_to_color(b, 2);
         draw_hit_marks(b, &world.w, 100);
         if (c.cross) {
-            EXPECT_EQ(getpixel(b, static_cast<int>(x), static_cast<int>(y)), 5) << "the cross's centre";
+            EXPECT_EQ(getpixel(b, static_cast<int>(x), static_cast<int>(y)), 5)
+                << "the cross's centre";
             EXPECT_GT(count_colour(b, int(x) - 6, int(y) - 6, int(x) + 6, int(y) + 6, 5), 15);
         }
         const int in_view = count_colour(b, 0, 0, 319, VIEW_H - 1, 5);

@@ -30,6 +30,7 @@
 #include "replay/replay_file.h"
 #include "replay/replay_verify.h"
 #include "session/battle_recording.h"
+#include "session/battle_session.h"
 #include "session/battle_takeover.h"
 #include "session/game_states.h"
 #include "session/paused_battle.h"
@@ -72,8 +73,7 @@ protected:
 
     void TearDown() override
     {
-        world_free();
-        game_running = 0;
+        end_battle_session();
         key_presses::set(KEY_ESC, 0);
         key_presses::set(KEY_T, 0);
         std::memcpy(controllers, saved, sizeof saved);
@@ -125,12 +125,12 @@ protected:
     int play_to_the_end(std::vector<tick_record> &ticks)
     {
         int end = -1;
-        const int first = current_world->figures.tick;
+        const int first = session_record().w->figures.tick;
         for (int t = 0; t < 100000 && (end < 0 || first + t <= end + 100); t++) {
             next_inputs(t);
             EXPECT_NE(game_tick(), STATE_MAIN_MENU);
-            ticks.push_back({world_checksum(current_world), current_world->figures});
-            if (end < 0 && current_world->game_over != GAME_RUNNING)
+            ticks.push_back({world_checksum(session_record().w), session_record().w->figures});
+            if (end < 0 && session_record().w->game_over != GAME_RUNNING)
                 end = first + t;
         }
         return end;
@@ -162,7 +162,7 @@ TEST_F(Recording, APausedBattleWithMenusBetweenPlaysBackToTheWorldLeft)
         settings.logic_framerate = rate;
         give_next_battle_seed(400 + rate);
         new_game_init();
-        ASSERT_NE(current_world, nullptr);
+        ASSERT_NE(session_record().w, nullptr);
         play(333);
         leave();
         // The menus draw from the C library's stream while the battle waits.
@@ -176,7 +176,7 @@ TEST_F(Recording, APausedBattleWithMenusBetweenPlaysBackToTheWorldLeft)
         EXPECT_EQ(r.header.seed, 400u + rate);
         EXPECT_EQ(r.header.logic_framerate, static_cast<uint32_t>(rate));
         EXPECT_EQ(r.header.tick_count, 333u + 1 + 420 + 1);
-        EXPECT_EQ(r.header.final_checksum, world_checksum(current_world));
+        EXPECT_EQ(r.header.final_checksum, world_checksum(session_record().w));
         settings.logic_framerate = 100;
         const replay_verdict v = verify_replay(r);
         EXPECT_TRUE(v.created);
@@ -195,7 +195,7 @@ TEST_F(Recording, SavedEveryThirtySecondsOfBattleAndOnNewGame)
     play(1);
     EXPECT_EQ(last_replay().header.tick_count, 1500u);
     play(10);
-    world *first = current_world;
+    world *first = session_record().w;
     const uint64_t first_checksum = world_checksum(first);
     // A New Game over the paused battle keeps the paused battle's last ticks.
     give_next_battle_seed(9);
@@ -229,7 +229,7 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
         const unsigned seed = c.seed;
         give_next_battle_seed(seed);
         new_game_init();
-        ASSERT_NE(current_world, nullptr);
+        ASSERT_NE(session_record().w, nullptr);
         pad.held = input_set{};
         pad.held.held[INPUT_BUTTON_B] = 1;  // next weapon, held as the player dies
         key_presses::set(KEY_W, 1);         // held through the battle and its end
@@ -237,17 +237,17 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
         for (; end_tick < 0 && ticks < 120 * 100; ticks++) {
             settings.game_speed = ticks < 200 ? 100 : (ticks < 300 ? 55 : 85);
             ASSERT_EQ(game_tick(), STATE_NEW_GAME);
-            if (current_world->game_over != GAME_RUNNING)
+            if (session_record().w->game_over != GAME_RUNNING)
                 end_tick = ticks;
         }
         ASSERT_GE(end_tick, 0) << "the battle never ended";
         // The recording stops two seconds of battle after the end; the battle plays on.
         const int recorded = end_tick + 1 + 2 * 100;
-        uint64_t at_recording_end = world_checksum(current_world);
+        uint64_t at_recording_end = world_checksum(session_record().w);
         for (int i = 0; i < c.waited; i++, ticks++) {
             ASSERT_EQ(game_tick(), STATE_NEW_GAME) << "W or Button B held over from the battle";
             if (ticks + 1 == recorded)
-                at_recording_end = world_checksum(current_world);
+                at_recording_end = world_checksum(session_record().w);
         }
         key_presses::set(KEY_W, 0);
         ASSERT_EQ(game_tick(), STATE_NEW_GAME);
@@ -257,16 +257,16 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
         key_presses::set(KEY_W, 0);
         const int length = std::min(ticks, recorded);
         if (ticks <= recorded)
-            at_recording_end = world_checksum(current_world);
+            at_recording_end = world_checksum(session_record().w);
 
         EXPECT_EQ(last_replay().header.tick_count, static_cast<uint32_t>(length)) << "saved too";
         replay r;
-        ASSERT_TRUE(battle_recording_of(current_world, r));
+        ASSERT_TRUE(battle_recording_of(session_record().w, r));
         EXPECT_EQ(r.header.tick_count, static_cast<uint32_t>(length))
             << "to the tick just run, or two seconds after the end";
         EXPECT_EQ(r.header.end_tick, end_tick);
         EXPECT_EQ(r.header.game_speed, 55u) << "the slowest speed played at";
-        const uint64_t left_at = world_checksum(current_world);
+        const uint64_t left_at = world_checksum(session_record().w);
         EXPECT_EQ(r.header.final_checksum, at_recording_end);
 
         pad.held.held[INPUT_BUTTON_B] = 0;
@@ -279,8 +279,8 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
             calls++;
         EXPECT_EQ(calls, 2 * (stop - start));
         watch.deinit();
-        EXPECT_EQ(world_checksum(current_world), left_at) << "the battle waited untouched";
-        EXPECT_EQ(game_running, 0);
+        EXPECT_EQ(world_checksum(session_record().w), left_at) << "the battle waited untouched";
+        EXPECT_FALSE(session_record().running);
 
         enter(continue_game_init);
         ASSERT_EQ(game_tick(), STATE_CONTINUE_GAME);
@@ -305,10 +305,65 @@ TEST_F(Recording, WOnTheEndBoxWatchesTheLastSecondsAtHalfSpeedAndComesBack)
         enter(continue_game_init);
         EXPECT_EQ(game_tick(), STATE_CONTINUE_GAME) << "the Escape held on from the watch";
         key_presses::release(KEY_ESC);
-        world_free();
-        game_running = 0;
+        end_battle_session();
     }
     settings.game_speed = 100;
+    clear_keybuf();
+    keyboard_driver = saved_keyboard;
+}
+
+// Another copy of the game ends with a battle paused while this one watches how its own
+// battle ended: back from the watch, the ended battle is still the one in play, and the kept
+// battle waits for the menu's Continue Game.
+TEST_F(Recording, AKeptBattleNeverReplacesTheBattleComingBackFromTheWatch)
+{
+    give_next_battle_seed(34);
+    new_game_init();
+    play(150);
+    leave();
+    replay kept;  // the other copy's battle
+    ASSERT_TRUE(battle_recording_of(battle_in_play(), kept));
+    end_battle_session();
+
+    ::state watch{};  // the fixture has a member named state
+    watch_end_state(&watch);
+    KEYBOARD_DRIVER *const saved_keyboard = keyboard_driver;
+    keyboard_driver = &menu_fixture::null_keyboard;  // readkey reads the buffer
+    clear_keybuf();
+    give_next_battle_seed(7);  // left alone, its player dies after 14.6 s
+    new_game_init();
+    pad.held = input_set{};
+    for (int t = 0; t < 120 * 100 && battle_in_play_running(); t++)
+        ASSERT_EQ(game_tick(), STATE_NEW_GAME);
+    ASSERT_FALSE(battle_in_play_running()) << "the battle never ended";
+    key_presses::tap(KEY_W);
+    ASSERT_EQ(game_tick(), STATE_WATCH_END);
+    const world *ended = battle_in_play();
+    const uint64_t ended_checksum = world_checksum(ended);
+    game_deinit();
+
+    enter(watch.init);
+    ASSERT_EQ(write_replay_file(paused_replay_path().c_str(), kept), 0);
+    ASSERT_TRUE(paused_replay_waiting()) << "the other copy's battle is there to resume";
+    int back = STATE_WATCH_END;
+    for (int calls = 0; back == STATE_WATCH_END && calls < 10000; calls++)
+        back = watch.logic();
+    ASSERT_EQ(back, STATE_CONTINUE_GAME) << "the watch plays to its end";
+    watch.deinit();
+    enter(continue_game_init);
+    EXPECT_EQ(battle_in_play(), ended);
+    EXPECT_EQ(world_checksum(battle_in_play()), ended_checksum);
+    EXPECT_FALSE(battle_in_play_running());
+    EXPECT_TRUE(std::filesystem::exists(paused_replay_path())) << "not claimed";
+    EXPECT_EQ(game_tick(), STATE_CONTINUE_GAME) << "the end box is back";
+
+    leave();  // to the menu, whose Continue Game resumes the kept battle
+    enter(continue_game_init);
+    ASSERT_NE(battle_in_play(), nullptr);
+    EXPECT_EQ(battle_in_play()->seed, 34u);
+    EXPECT_TRUE(battle_in_play_running());
+    EXPECT_FALSE(std::filesystem::exists(paused_replay_path()));
+    game_deinit();
     clear_keybuf();
     keyboard_driver = saved_keyboard;
 }
@@ -337,8 +392,9 @@ TEST(TakeOver, GoesBackTenSecondsOfBattleFromTheEnd)
 }
 
 // Two tries: each T on the end box puts back the world as it stood ten seconds before the
-// end, the tries' recording verifies with the first tick taken over in its header, and every
-// battle as it ended keeps its own copy, which verifies too.
+// end, ten seconds before the end of the try it was taken from; each try's recording verifies
+// with its own take-over tick in its header, and every battle as it ended keeps its own copy,
+// which verifies too.
 TEST_F(Recording, AnEndedBattleIsTakenOverTenSecondsBeforeItsEnd)
 {
     give_next_battle_seed(TAKE_OVER_SEED);
@@ -348,41 +404,43 @@ TEST_F(Recording, AnEndedBattleIsTakenOverTenSecondsBeforeItsEnd)
     key_presses::set(KEY_T, 1);  // held from the battle into the end box: no press
     int end = play_to_the_end(history);
     ASSERT_GT(end, 2 * 10 * 100) << "a battle long enough for two tries";
-    EXPECT_EQ(current_world->figures.tick, static_cast<int>(history.size())) << "not taken over";
+    EXPECT_EQ(session_record().w->figures.tick, static_cast<int>(history.size()))
+        << "not taken over";
     key_presses::set(KEY_T, 0);
     game_tick();
-    history.push_back({world_checksum(current_world), current_world->figures});
+    history.push_back({world_checksum(session_record().w), session_record().w->figures});
     replay straight;
-    ASSERT_TRUE(battle_recording_of(current_world, straight));
+    ASSERT_TRUE(battle_recording_of(session_record().w, straight));
 
-    int first_taken = -1;
+    std::vector<int> taken_at;  // by try
     for (int attempt = 0; attempt < 2; attempt++) {
         SCOPED_TRACE(attempt);
-        ASSERT_EQ(game_running, 0) << "the end box is up";
+        ASSERT_FALSE(session_record().running) << "the end box is up";
         const int taken = end - 10 * 100;
         key_presses::set(KEY_T, 1);
         EXPECT_EQ(game_tick(), STATE_NEW_GAME);
         key_presses::set(KEY_T, 0);
-        ASSERT_EQ(game_running, 1);
-        ASSERT_EQ(current_world->game_over, GAME_RUNNING);
-        ASSERT_EQ(current_world->figures.tick, taken);
-        EXPECT_EQ(world_checksum(current_world), history[taken - 1].checksum);
-        EXPECT_EQ(std::memcmp(&current_world->figures, &history[taken - 1].figures,
+        ASSERT_TRUE(session_record().running);
+        ASSERT_EQ(session_record().w->game_over, GAME_RUNNING);
+        ASSERT_EQ(session_record().w->figures.tick, taken);
+        EXPECT_EQ(world_checksum(session_record().w), history[taken - 1].checksum);
+        EXPECT_EQ(std::memcmp(&session_record().w->figures, &history[taken - 1].figures,
                               sizeof(battle_figures)),
                   0)
             << "the end figures count from the battle's start";
-        if (first_taken < 0 || taken < first_taken)
-            first_taken = taken;
+        taken_at.push_back(taken);
         history.resize(taken);
         end = play_to_the_end(history);
         ASSERT_GE(end, 0) << "the try ends too";
     }
     leave();
 
+    ASSERT_NE(taken_at[1], taken_at[0]) << "the try ended at another tick than the battle";
+    const int first_taken = std::min(taken_at[0], taken_at[1]);
     const replay tries = last_replay();
-    EXPECT_EQ(tries.header.taken_over_at, first_taken);
+    EXPECT_EQ(tries.header.taken_over_at, taken_at[1]) << "the latest try's own tick";
     EXPECT_EQ(tries.header.tick_count, history.size() + 1);
-    EXPECT_EQ(tries.header.final_checksum, world_checksum(current_world));
+    EXPECT_EQ(tries.header.final_checksum, world_checksum(session_record().w));
     EXPECT_TRUE(std::equal(straight.inputs.begin(), straight.inputs.begin() + first_taken,
                            tries.inputs.begin()))
         << "the straight battle's inputs up to the take-over";
@@ -402,6 +460,10 @@ TEST_F(Recording, AnEndedBattleIsTakenOverTenSecondsBeforeItsEnd)
         if (r.header.taken_over_at == REPLAY_NOT_TAKEN_OVER) {
             straight_copies++;
             EXPECT_EQ(r.header.end_tick, straight.header.end_tick);
+        } else {
+            EXPECT_NE(std::find(taken_at.begin(), taken_at.end(), r.header.taken_over_at),
+                      taken_at.end())
+                << "each try marked with its own take-over tick";
         }
         const replay_verdict v = verify_replay(r);
         EXPECT_EQ(v.desync_tick, -1);
@@ -415,38 +477,41 @@ TEST_F(Recording, AnEndedBattleIsTakenOverTenSecondsBeforeItsEnd)
 TEST_F(Recording, ABattlePausedWhenTheProgramEndsIsResumedOnce)
 {
     give_next_battle_seed(33);
+    settings.opponents = 16;  // and the next run's setting is 64: the battle keeps its own
     new_game_init();
     play(777);
     leave();
-    const uint64_t at_pause = world_checksum(current_world);
-    const battle_figures figures_at_pause = current_world->figures;
+    const uint64_t at_pause = world_checksum(session_record().w);
+    const battle_figures figures_at_pause = session_record().w->figures;
     keep_paused_battle();  // the program ends
-    world_free();          // and starts again
-    game_running = 0;
+    end_battle_session();  // and starts again
 
+    settings.opponents = 64;
     ASSERT_TRUE(paused_replay_waiting());
     enter(continue_game_init);
-    ASSERT_NE(current_world, nullptr);
-    EXPECT_EQ(game_running, 1);
-    EXPECT_EQ(world_checksum(current_world), at_pause);
-    EXPECT_EQ(std::memcmp(&current_world->figures, &figures_at_pause, sizeof(battle_figures)), 0);
+    ASSERT_NE(session_record().w, nullptr);
+    EXPECT_EQ(session_record().w->actor_count, 17);
+    EXPECT_TRUE(session_record().running);
+    EXPECT_EQ(world_checksum(session_record().w), at_pause);
+    EXPECT_EQ(std::memcmp(&session_record().w->figures, &figures_at_pause, sizeof(battle_figures)),
+              0);
     EXPECT_FALSE(std::filesystem::exists(paused_replay_path()));
     EXPECT_FALSE(paused_replay_waiting());
     play(250);
     leave();
 
     const replay whole = last_replay();
+    EXPECT_EQ(whole.header.opponents, 16u);
     EXPECT_EQ(whole.header.tick_count, 777u + 1 + 250 + 1);
-    EXPECT_EQ(whole.header.final_checksum, world_checksum(current_world));
+    EXPECT_EQ(whole.header.final_checksum, world_checksum(session_record().w));
     EXPECT_EQ(verify_replay(whole).desync_tick, -1);
     const std::vector<replay_entry> copies = list_replays(replay_directory(config_path));
     ASSERT_EQ(copies.size(), 1u) << "the battle's own copy holds it whole";
     EXPECT_EQ(copies[0].header.tick_count, whole.header.tick_count);
 
-    world_free();  // nothing kept this time: Continue Game has nothing to resume
-    game_running = 0;
+    end_battle_session();  // nothing kept this time: Continue Game has nothing to resume
     enter(continue_game_init);
-    EXPECT_EQ(current_world, nullptr);
+    EXPECT_EQ(session_record().w, nullptr);
     EXPECT_EQ(game_tick(), STATE_MAIN_MENU);
     game_deinit();
 }
@@ -463,12 +528,11 @@ TEST_F(Recording, AKeptBattleComesBackFromItsKeptKeyframesOrElseFromItsStart)
         new_game_init();
         play(2345);
         leave();
-        const uint64_t at_pause = world_checksum(current_world);
-        const battle_figures figures = current_world->figures;
-        ASSERT_EQ(game_running, 1) << "a battle still running, to be kept";
+        const uint64_t at_pause = world_checksum(session_record().w);
+        const battle_figures figures = session_record().w->figures;
+        ASSERT_TRUE(session_record().running) << "a battle still running, to be kept";
         keep_paused_battle();
-        world_free();
-        game_running = 0;
+        end_battle_session();
 
         std::ifstream in(keys_path, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -485,12 +549,12 @@ TEST_F(Recording, AKeptBattleComesBackFromItsKeptKeyframesOrElseFromItsStart)
                   bytes.substr(0, identity_end) + keyframes_to_bytes(keys, 0));
 
         enter(continue_game_init);
-        ASSERT_NE(current_world, nullptr);
-        EXPECT_EQ(world_checksum(current_world), at_pause);
-        EXPECT_EQ(current_world->figures.shots_fired, figures.shots_fired + (agreeing ? 1000 : 0));
+        ASSERT_NE(session_record().w, nullptr);
+        EXPECT_EQ(world_checksum(session_record().w), at_pause);
+        EXPECT_EQ(session_record().w->figures.shots_fired,
+                  figures.shots_fired + (agreeing ? 1000 : 0));
         EXPECT_FALSE(std::filesystem::exists(keys_path)) << "used once";
-        world_free();
-        game_running = 0;
+        end_battle_session();
     }
 }
 
@@ -503,9 +567,8 @@ TEST_F(Recording, AKeptBattleThatCannotGoOnIsIgnoredAndNewGameReplacesOne)
     play(150);
     leave();
     replay kept;
-    ASSERT_TRUE(battle_recording_of(current_world, kept));
-    world_free();
-    game_running = 0;
+    ASSERT_TRUE(battle_recording_of(session_record().w, kept));
+    end_battle_session();
     const std::string path = paused_replay_path();
 
     dir.write("replays/paused.kreplay", "[GFX]\nfullscreen = 0\n");
@@ -520,8 +583,8 @@ TEST_F(Recording, AKeptBattleThatCannotGoOnIsIgnoredAndNewGameReplacesOne)
     ASSERT_EQ(write_replay_file(path.c_str(), disagreeing), 0);
     ASSERT_TRUE(paused_replay_waiting()) << "only playing it shows the difference";
     enter(continue_game_init);
-    EXPECT_EQ(current_world, nullptr);
-    EXPECT_EQ(game_running, 0);
+    EXPECT_EQ(session_record().w, nullptr);
+    EXPECT_FALSE(session_record().running);
     EXPECT_FALSE(std::filesystem::exists(path)) << "tried once";
     game_deinit();
 
@@ -530,9 +593,8 @@ TEST_F(Recording, AKeptBattleThatCannotGoOnIsIgnoredAndNewGameReplacesOne)
     give_next_battle_seed(35);
     new_game_init();
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(current_world->seed, 35u);
-    world_free();
-    game_running = 0;
+    EXPECT_EQ(session_record().w->seed, 35u);
+    end_battle_session();
 
     // Offered to two programs at once: the other one resumes it first.
     kept.header.recorded_at++;  // another battle than the one replaced
@@ -540,7 +602,7 @@ TEST_F(Recording, AKeptBattleThatCannotGoOnIsIgnoredAndNewGameReplacesOne)
     ASSERT_TRUE(paused_replay_waiting());
     ASSERT_EQ(std::rename(path.c_str(), dir.file("replays/.paused-1.kreplay").c_str()), 0);
     enter(continue_game_init);
-    EXPECT_EQ(current_world, nullptr);
+    EXPECT_EQ(session_record().w, nullptr);
     game_deinit();
 }
 

@@ -145,3 +145,31 @@ TEST_F(EffectTest, BurstsComeFromWhatTheWorldWasBuiltWith)
     EXPECT_EQ(world.w.effects[0].particles[0].life, 60);
     EXPECT_EQ(world.w.effects[0].particles[5].colour, 3);  // the picture's value 2, plus 1
 }
+
+// The world keeps copies of exactly the pictures bursts are made of, and is not built from data
+// that lacks one (its first burst would have nothing to burst).
+TEST_F(EffectTest, AWorldCopiesTheBurstPicturesOrNothing)
+{
+    test_world::fake_game_data data(2, 3);
+    world w{};
+    ASSERT_EQ(world_copy_pictures(&w, game_data), 1);
+    for (int i = 0; i < DATA_OBJECT_COUNT; i++) {
+        SCOPED_TRACE(i);
+        const bool bursts = (i >= OBJ_BULLET && i < OBJ_BULLET + WEAPON_COUNT) ||
+                            i == OBJ_OPPONENT || i == OBJ_PLAYER;
+        ASSERT_EQ(w.pictures[i] != nullptr, bursts);
+        if (bursts) {
+            EXPECT_NE(w.pictures[i], game_data[i].dat);
+            EXPECT_EQ(w.pictures[i]->w, 2);
+            EXPECT_EQ(w.pictures[i]->h, 3);
+        }
+    }
+    world_free_pictures(&w);
+    EXPECT_EQ(w.pictures[OBJ_PLAYER], nullptr);
+
+    data.objects[OBJ_PLAYER].type = DAT_DATA;
+    EXPECT_EQ(world_copy_pictures(&w, game_data), 0);
+    world_free_pictures(&w);
+    data.objects[OBJ_PLAYER].type = DAT_BITMAP;
+    EXPECT_EQ(world_copy_pictures(&w, nullptr), 0);
+}

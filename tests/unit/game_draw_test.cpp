@@ -391,10 +391,8 @@ TEST(GameDraw, ScreenSizedTargetKeepsTheViewTopLeft)
     scene s;
     s.w.game_over = 1;
     s.actors[0].health = 0;  // after death the health slot shows 0 and the player is gone
-    current_world = &s.w;
     target_bitmap t(640, 480);
-    draw_game(t.b);
-    current_world = nullptr;
+    draw_game(t.b, &s.w);
     EXPECT_EQ(count_colour(t.b, 152, 124, 167, 139, 4), 0);  // no player picture
     const int L = 640 - 64 - 2;
     EXPECT_EQ(t.at(L, 30), 0);
@@ -416,10 +414,8 @@ TEST(GameDraw, BattlefieldStaysInsideTheViewOnALargerTarget)
 {
     scene s;
     clear_to_color(s.map, TERRAIN_FLOOR);  // floor everywhere: the terrain would fill the target
-    current_world = &s.w;
     target_bitmap t(640, 480);
-    draw_game(t.b);
-    current_world = nullptr;
+    draw_game(t.b, &s.w);
     EXPECT_EQ(count_colour(t.b, 0, 0, 319, 167, TERRAIN_FLOOR) > 320 * 100, true);
     EXPECT_EQ(count_colour(t.b, 320, 70, 639, 167, TERRAIN_FLOOR), 0)
         << "terrain right of the view";

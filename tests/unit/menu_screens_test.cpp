@@ -15,25 +15,25 @@
 #include "menu_fixture.h"
 #include "replay/replay_choice.h"
 #include "temp_dir.h"
-#include "world/world.h"
+#include "session/battle_session.h"
 
 using namespace menu_fixture;
 
 namespace {
 
 struct ScreensTest : MenuEnvironment {
-    int saved_game_running = 0;
+    bool saved_game_running = false;
     int (*saved_setup)() = nullptr;
 
     void SetUp() override
     {
         MenuEnvironment::SetUp();
-        saved_game_running = game_running;
+        saved_game_running = session_record().running;
         saved_setup = apply_setup_graphics;
     }
     void TearDown() override
     {
-        game_running = saved_game_running;
+        session_record().running = saved_game_running;
         apply_setup_graphics = saved_setup;
         MenuEnvironment::TearDown();
     }
@@ -130,7 +130,7 @@ TEST_F(ScreensTest, ContinueGameIsALabelUnlessAGameRuns)
     state menu = make(main_menu_state);
     select_row(main_menu_items, 0);
 
-    game_running = 0;  // before any game
+    session_record().running = false;  // before any game
     menu.init();
     EXPECT_EQ(main_menu_items[1].proc, label_proc);
     EXPECT_FALSE(main_menu_items[1].flags & MENU_SELECTABLE);
@@ -138,7 +138,7 @@ TEST_F(ScreensTest, ContinueGameIsALabelUnlessAGameRuns)
     menu.logic();
     EXPECT_EQ(menu_selected, 2) << "the label is skipped";
 
-    game_running = 1;  // a battle paused: the menu opens on it, so Enter resumes it
+    session_record().running = true;  // a battle paused: the menu opens on it, so Enter resumes it
     select_row(main_menu_items, 0);
     menu.init();
     EXPECT_EQ(main_menu_items[1].proc, button_proc);
@@ -148,7 +148,7 @@ TEST_F(ScreensTest, ContinueGameIsALabelUnlessAGameRuns)
     EXPECT_EQ(menu.logic(), 2);
 
     // Back from a game that has ended since: the row left selected cannot stay selected.
-    game_running = 0;
+    session_record().running = false;
     menu.init();
     EXPECT_EQ(main_menu_items[1].proc, label_proc);
     EXPECT_FALSE(main_menu_items[1].flags & MENU_SELECTED);
@@ -264,7 +264,8 @@ TEST_F(ScreensTest, OptionRowsWriteTheirSettings)
         {system_settings_state, system_settings_items, 4, &settings.game_speed, 55, KEY_LEFT, 55},
         {system_settings_state, system_settings_items, 4, &settings.game_speed, 55, KEY_RIGHT, 70},
         {system_settings_state, system_settings_items, 4, &settings.game_speed, 85, KEY_RIGHT, 100},
-        {system_settings_state, system_settings_items, 4, &settings.game_speed, 100, KEY_RIGHT, 100},
+        {system_settings_state, system_settings_items, 4, &settings.game_speed, 100, KEY_RIGHT,
+         100},
         {system_settings_state, system_settings_items, 8, &settings.opponents, 64, KEY_LEFT, 32},
         {system_settings_state, system_settings_items, 8, &settings.opponents, 16, KEY_LEFT, 8},
         {system_settings_state, system_settings_items, 8, &settings.opponents, 8, KEY_LEFT, 8},

@@ -84,3 +84,63 @@ TEST(PictureScaler, ShownPictureIsTheStretchedOne)
     }
     destroy_bitmap(picture);
 }
+
+TEST(DoubleBuffer, PutsOnlyChangedRowsAndTheScreenShowsEveryFrameWhole)
+{
+    // Driver 1 on an 8-bit screen held in memory: after every frame the screen must hold
+    // what putting the whole frame would have given, whatever changed and however little.
+    struct screen_size {
+        int w, h;
+    } sizes[] = {{640, 480}, {320, 200}, {1280, 1024}};
+    std::srand(9);
+    for (const screen_size &size : sizes) {
+        SCOPED_TRACE(size.w);
+        GFX_DRIVER fake{};
+        fake.w = size.w;
+        fake.h = size.h;
+        GFX_DRIVER *saved_driver = gfx_driver;
+        BITMAP *saved_screen = screen;
+        gfx_driver = &fake;
+        screen = create_bitmap_ex(8, size.w, size.h);
+        clear_to_color(screen, 0);
+        set_color_depth(8);
+        BITMAP *expected = create_bitmap_ex(8, size.w, size.h);
+        clear_to_color(expected, 0);
+        PALETTE palette;
+        get_palette(palette);
+
+        update_driver d{};
+        double_buffer_driver(&d);
+        ASSERT_EQ(d.create(), 0);
+        BITMAP *buffer = d.get_buffer();
+        for (int frame = 0; frame < 40; frame++) {
+            const int kind = frame % 5;
+            if (kind == 1) {  // a few rows here and there, one at the bottom
+                for (int i = 0; i < 4; i++)
+                    putpixel(buffer, std::rand() % 320, std::rand() % 200, std::rand() % 256);
+                putpixel(buffer, 319, 199, std::rand() % 256);
+            } else if (kind == 2) {  // two rows just farther apart than one band takes
+                putpixel(buffer, 5, 10, std::rand() % 256);
+                putpixel(buffer, 5, 15, std::rand() % 256);
+            } else if (kind == 3) {  // something else drew on the screen
+                rectfill(screen, 0, size.h / 2, size.w - 1, size.h / 2 + 3, 7);
+                screen_drawn_over();
+            } else if (kind == 4) {  // a new palette and nothing else
+                palette[frame].r = static_cast<unsigned char>((palette[frame].r + 1) % 64);
+                gfx_driver = nullptr;  // the stand-in driver has no palette of its own
+                set_palette(palette);
+                gfx_driver = &fake;
+                rectfill(screen, 0, size.h / 2, size.w - 1, size.h / 2 + 3, 9);  // seen unless put again
+            } else {  // nothing changed
+            }
+            d.show();
+            show_scaled(buffer, nullptr, expected, size.w, size.h);
+            ASSERT_EQ(first_difference(screen, expected), -1) << "frame " << frame;
+        }
+        d.destroy();
+        destroy_bitmap(expected);
+        destroy_bitmap(screen);
+        screen = saved_screen;
+        gfx_driver = saved_driver;
+    }
+}

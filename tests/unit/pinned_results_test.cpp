@@ -113,7 +113,7 @@ TEST_F(Pinned, DrawnFramesOfABattle)
         step_star_layers();  // as the battle screen steps them around each tick
         if (t % 7 != 0)
             continue;
-        draw_game(frame);
+        draw_game(frame, b.w);
         h = bitmap_hash(h, frame);
         particles_drawn += b.w->effect_count;
         bullets_drawn += b.w->bullet_count;

@@ -106,36 +106,39 @@ TEST(ReplayDir, TheNewestTwentyAndTheKeptOnesStay)
 TEST(ReplayDir, PruningKeepsTheNewestTwentyAndTheBestBeyondThem)
 {
     struct old_battle {
-        int age;                 // minutes before the newest, 20 and over
-        int survived;            // ticks of battle up to its end
-        int rate = 100;          // ticks a second
+        int age;         // minutes before the newest, 20 and over
+        int survived;    // ticks of battle up to its end
+        int rate = 100;  // ticks a second
         bool won = false;
         bool damaged = false;
     };
     const struct {
         const char *what;
         std::vector<old_battle> old;
-        int newest_survived;  // ticks survived by each of the newest twenty
+        int newest_survived;    // ticks survived by each of the newest twenty
         std::set<int> staying;  // the ages of the old battles kept
     } cases[] = {
         {"six old: the five longest stay",
          {{20, 500}, {21, 900}, {22, 800}, {23, 700}, {24, 600}, {25, 1000}},
-         100, {21, 22, 23, 25, 24}},
+         100,
+         {21, 22, 23, 25, 24}},
         {"a won battle stays beside the five longest",
          {{20, 500}, {21, 900}, {22, 800}, {23, 700}, {24, 600}, {25, 1000}, {26, 50, 100, true}},
-         100, {21, 22, 23, 24, 25, 26}},
+         100,
+         {21, 22, 23, 24, 25, 26}},
         {"ties keep the newer",
          {{20, 700}, {21, 700}, {22, 700}, {23, 700}, {24, 700}, {25, 700}, {26, 700}},
-         100, {20, 21, 22, 23, 24}},
+         100,
+         {20, 21, 22, 23, 24}},
         {"seconds, not ticks: 1200 at 60 a second outlive 1500 at 100",
          {{20, 1500}, {21, 1500}, {22, 1500}, {23, 1500}, {24, 1500}, {25, 1200, 60}},
-         100, {20, 21, 22, 23, 25}},
-        {"a damaged copy is no best",
-         {{20, 500}, {21, 900, 100, false, true}},
-         100, {20}},
+         100,
+         {20, 21, 22, 23, 25}},
+        {"a damaged copy is no best", {{20, 500}, {21, 900, 100, false, true}}, 100, {20}},
         {"the longest among the newest: the old ones go",
          {{20, 500}, {21, 900}, {22, 50, 100, true}},
-         5000, {22}},
+         5000,
+         {22}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

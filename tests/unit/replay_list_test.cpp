@@ -131,8 +131,8 @@ TEST(ReplayRows, ShowDateSeedResultTimeSurvivedAndKills)
     e.header.result = replay_result::running;
     e.header.end_tick = REPLAY_NO_END_TICK;
     e.header.tick_count = 59;
-    EXPECT_EQ(replay_row_of(e).result, "unfinished");
-    EXPECT_EQ(replay_row_of(e).place, "");
+    EXPECT_EQ(replay_row_of(e).result, "running");
+    EXPECT_EQ(replay_row_of(e).place, "-/16");
     EXPECT_EQ(replay_row_of(e).survived, "0:00");
 
     e.status = replay_status::truncated;

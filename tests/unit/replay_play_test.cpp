@@ -3,7 +3,9 @@
 // checkpoint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,32 @@ recorded record_battle(unsigned seed, int rate, int ticks, bool player_pilot = t
     return out;
 }
 
+// Everything of a world that a battle changes, as bytes: what a seek must put back whole,
+// the figures the checksum leaves out included.
+std::vector<unsigned char> battle_state(const world *w)
+{
+    std::vector<unsigned char> out;
+    const auto put = [&out](const void *p, size_t n) {
+        const unsigned char *b = static_cast<const unsigned char *>(p);
+        out.insert(out.end(), b, b + n);
+    };
+    put(w->actors, sizeof(actor) * w->actor_count);
+    put(w->pickups, sizeof(pickup) * w->pickup_count);
+    put(&w->bullet_count, sizeof w->bullet_count);
+    put(w->bullets, sizeof(bullet) * w->bullet_count);
+    put(&w->effect_count, sizeof w->effect_count);
+    for (int i = 0; i < w->effect_count; i++) {
+        put(&w->effects[i].count, sizeof w->effects[i].count);
+        put(w->effects[i].particles, sizeof(particle) * w->effects[i].count);
+    }
+    put(w->camera, 2 * sizeof(float));
+    put(&w->alive_count, sizeof w->alive_count);
+    put(&w->game_over, sizeof w->game_over);
+    put(&w->figures, sizeof w->figures);
+    put(&w->rng, sizeof w->rng);
+    return out;
+}
+
 using ReplayPlay = battle_data_test<>;
 
 TEST_F(ReplayPlay, RecordedBattlesPlayBackToTheSameWorldAtAnyRate)
@@ -140,6 +168,21 @@ TEST_F(ReplayPlay, SeekingAnywhereEndsWhereStraightPlayDoes)
         state = state * 1103515245u + 12345u;
         targets.push_back(static_cast<int>((state >> 8) % 4201));
     }
+    // The whole battle at each target, from a second player that only steps.
+    std::vector<int> in_order;
+    for (int target : targets)
+        in_order.push_back(target < 0 ? 0 : target > 4200 ? 4200 : target);
+    std::sort(in_order.begin(), in_order.end());
+    std::map<int, std::vector<unsigned char>> straight;
+    replay_player *stepper = replay_player_create(rec.r, nullptr, nullptr, nullptr);
+    ASSERT_NE(stepper, nullptr);
+    for (int tick : in_order) {
+        while (replay_player_tick(stepper) < tick)
+            ASSERT_EQ(replay_player_step(stepper), REPLAY_STEP_OK);
+        straight[tick] = battle_state(replay_player_world(stepper));
+    }
+    replay_player_destroy(stepper);
+
     for (int target : targets) {
         replay_player_seek(p, target);
         const int expected_tick = target < 0 ? 0 : target > 4200 ? 4200 : target;
@@ -148,6 +191,7 @@ TEST_F(ReplayPlay, SeekingAnywhereEndsWhereStraightPlayDoes)
         if (expected_tick > 0) {
             EXPECT_EQ(world_checksum(w), rec.checksum_at[expected_tick - 1]) << "at " << target;
         }
+        EXPECT_TRUE(battle_state(w) == straight[expected_tick]) << "the whole battle at " << target;
         EXPECT_EQ(w->events.count, 0);
         EXPECT_EQ(replay_player_desync_tick(p), -1);
     }

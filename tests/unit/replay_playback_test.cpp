@@ -235,3 +235,19 @@ TEST_F(ReplayPlayback, AChangedInputStopsPlayAtTheNextCheckpoint)
     advance(10);
     EXPECT_EQ(tick(), 40) << "the part before can still be watched";
 }
+
+// A header whose kills the play contradicts: watching stops at its last tick as out of sync,
+// as a changed input does, naming the field.
+TEST_F(ReplayPlayback, AHeaderThatLiesStopsPlayAsOutOfSync)
+{
+    replay r = record(100, 600);
+    r.header.kills += 5;
+    play(r, 100);
+    command(REPLAY_FASTER);
+    command(REPLAY_FASTER);  // 4x
+    advance(200);
+    EXPECT_EQ(pb.desync_tick, 600);
+    EXPECT_FALSE(pb.at_end);
+    EXPECT_EQ(replay_player_disagreement(player).rfind("kills: ", 0), 0u)
+        << replay_player_disagreement(player);
+}

@@ -21,6 +21,7 @@
 #include "input/controller.h"
 #include "input/keyboard_controller.h"
 #include "key_presses.h"
+#include "session/battle_session.h"
 #include "session/game_states.h"
 #include "session/game_states.h"
 #include "shell/game_screens.h"
@@ -58,8 +59,7 @@ protected:
 
     void TearDown() override
     {
-        world_free();
-        game_running = 0;
+        end_battle_session();
         key_presses::set(KEY_ESC, 0);
         std::memcpy(controllers, saved, sizeof saved);
         settings.controller_id = saved_id;
@@ -90,11 +90,11 @@ TEST_F(Game, NewGameBuildsTheBattle)
 {
     srand(42);
     new_game_init();
-    world *w = current_world;
+    world *w = session_record().w;
     ASSERT_NE(w, nullptr);
     ASSERT_NE(w->map, nullptr);
-    EXPECT_EQ(game_running, 1);
-    EXPECT_EQ(game_state_id, STATE_NEW_GAME);
+    EXPECT_TRUE(session_record().running);
+    EXPECT_EQ(session_record().screen_state, STATE_NEW_GAME);
     EXPECT_EQ(w->actor_count, 65);
     EXPECT_EQ(w->alive_count, 65);
     EXPECT_EQ(w->pickup_count, 200);
@@ -155,7 +155,7 @@ TEST_F(Game, NewGameAgainstEachOpponentCountIsBuiltAndWonAsTheRulesSay)
             give_next_battle_opponents(c.given);
         srand(42);
         new_game_init();
-        world *w = current_world;
+        world *w = session_record().w;
         ASSERT_NE(w, nullptr);
         const int n = c.opponents;
         EXPECT_EQ(w->actor_count, 1 + n);
@@ -194,15 +194,15 @@ TEST_F(Game, NewGameAgainstEachOpponentCountIsBuiltAndWonAsTheRulesSay)
         EXPECT_EQ(w->figures.fell, 1);
         EXPECT_EQ(w->figures.outlasted, n / 2);
         EXPECT_EQ(w->figures.kills_seen, n);
-        world_free();
+        end_battle_session();
     }
     // The command line's count served one battle: the next one takes the setting again.
     settings.opponents = 16;
     new_game_init();
-    ASSERT_NE(current_world, nullptr);
-    EXPECT_EQ(current_world->actor_count, 17);
+    ASSERT_NE(session_record().w, nullptr);
+    EXPECT_EQ(session_record().w->actor_count, 17);
     settings.opponents = saved_opponents;
-    world_free();
+    end_battle_session();
     use_game_data(nullptr);
     battle_free_data(data);
 }
@@ -212,7 +212,7 @@ TEST_F(Game, NewGamePlacesOpponentsThenThePlayerInRandOrder)
     const unsigned seed = 7;
     srand(seed);
     new_game_init();
-    world *w = current_world;
+    world *w = session_record().w;
     ASSERT_NE(w, nullptr);
 
     // The battle's seed is the menus' next draw; the battle's stream copies rand's sequence.
@@ -261,11 +261,11 @@ TEST_F(Game, SecondNewGameMakesAnotherMap)
 {
     srand(3);
     new_game_init();
-    ASSERT_NE(current_world, nullptr);
-    std::vector<unsigned char> first = map_bytes(current_world->map);
+    ASSERT_NE(session_record().w, nullptr);
+    std::vector<unsigned char> first = map_bytes(session_record().w->map);
     new_game_init();
-    ASSERT_NE(current_world, nullptr);
-    std::vector<unsigned char> second = map_bytes(current_world->map);
+    ASSERT_NE(session_record().w, nullptr);
+    std::vector<unsigned char> second = map_bytes(session_record().w->map);
     size_t differing = 0;
     for (size_t i = 0; i < first.size(); i++)
         differing += first[i] != second[i];
@@ -276,7 +276,7 @@ TEST_F(Game, ContinueGameKeepsTheWorld)
 {
     give_next_battle_seed(11);
     new_game_init();
-    world *w = current_world;
+    world *w = session_record().w;
     ASSERT_NE(w, nullptr);
     hold(INPUT_UP, 1);
     hold(INPUT_BUTTON_A, 1);
@@ -298,15 +298,15 @@ TEST_F(Game, ContinueGameKeepsTheWorld)
     float camera[2] = {w->camera[0], w->camera[1]};
 
     continue_game_init();
-    EXPECT_EQ(current_world, w);
+    EXPECT_EQ(session_record().w, w);
     EXPECT_EQ(std::memcmp(&before, w, sizeof before), 0);
     EXPECT_EQ(std::memcmp(actors.data(), w->actors, actors.size() * sizeof(actor)), 0);
     EXPECT_EQ(std::memcmp(pickups.data(), w->pickups, pickups.size() * sizeof(pickup)), 0);
     EXPECT_EQ(std::memcmp(bullets.data(), w->bullets, bullets.size() * sizeof(bullet)), 0);
     EXPECT_EQ(camera[0], w->camera[0]);
     EXPECT_EQ(camera[1], w->camera[1]);
-    EXPECT_EQ(game_running, 1);
-    EXPECT_EQ(game_state_id, STATE_CONTINUE_GAME);
+    EXPECT_TRUE(session_record().running);
+    EXPECT_EQ(session_record().screen_state, STATE_CONTINUE_GAME);
     EXPECT_EQ(game_tick(), STATE_CONTINUE_GAME);
 }
 
@@ -314,23 +314,24 @@ TEST_F(Game, TickEndsOnEscapeOrOnButtonBAfterTheEnd)
 {
     srand(21);
     new_game_init();
-    world *w = current_world;
+    world *w = session_record().w;
     ASSERT_NE(w, nullptr);
     // Turning shows whether the player's update ran: it stops once the game is over.
     struct {
         int game_over, escape, button_b;
-        int expected_state, expected_running;
+        int expected_state;
+        bool expected_running;
         bool player_turns;
     } cases[] = {
-        {0, 0, 1, STATE_NEW_GAME, 1, true},  // "Button B" only leaves an ended game
-        {0, 1, 0, STATE_MAIN_MENU, 1, true},
-        {1, 0, 0, STATE_NEW_GAME, 0, false},  // lost: the next tick clears game_running
-        {2, 0, 1, STATE_MAIN_MENU, 0, false},
-        {2, 1, 0, STATE_MAIN_MENU, 0, false},
+        {0, 0, 1, STATE_NEW_GAME, true, true},  // "Button B" only leaves an ended game
+        {0, 1, 0, STATE_MAIN_MENU, true, true},
+        {1, 0, 0, STATE_NEW_GAME, false, false},  // lost: no longer running after the tick
+        {2, 0, 1, STATE_MAIN_MENU, false, false},
+        {2, 1, 0, STATE_MAIN_MENU, false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.game_over << c.escape << c.button_b);
-        game_running = 1;
+        session_record().running = true;
         w->game_over = c.game_over;
         w->actors[0].angle = 100.0f;
         w->actors[0].health = 50;
@@ -340,7 +341,7 @@ TEST_F(Game, TickEndsOnEscapeOrOnButtonBAfterTheEnd)
         if (c.escape)
             key_presses::tap(KEY_ESC);  // down and up within the tick
         EXPECT_EQ(game_tick(), c.expected_state);
-        EXPECT_EQ(game_running, c.expected_running);
+        EXPECT_EQ(session_record().running, c.expected_running);
         EXPECT_EQ(w->actors[0].angle, c.player_turns ? 101.0f : 100.0f);
         EXPECT_EQ(w->camera[0], w->actors[0].x);
         EXPECT_EQ(w->camera[1], w->actors[0].y);
@@ -361,8 +362,8 @@ TEST_F(Game, ATapOfNextWeaponShorterThanATickSwitches)
     };
     give_next_battle_seed(11);
     new_game_init();
-    ASSERT_NE(current_world, nullptr);
-    actor &player = current_world->actors[0];
+    ASSERT_NE(session_record().w, nullptr);
+    actor &player = session_record().w->actors[0];
     const int first = player.weapon;
     const int second = (first + 1) % WEAPON_COUNT;
     player.has_weapon[second] = 1;
@@ -385,7 +386,7 @@ TEST_F(Game, FinishedBulletsAndEffectsAreReplacedByTheLastAndUpdatedOnce)
 {
     srand(5);
     new_game_init();
-    world *w = current_world;
+    world *w = session_record().w;
     ASSERT_NE(w, nullptr);
     // Nobody in the way: every opponent dead, the player far from the bullets.
     for (int i = 1; i < w->actor_count; i++)
@@ -484,7 +485,7 @@ TEST(GameStates, RecordsShareDeinitLogicAndDraw)
 
 TEST(GameStates, LogicWithoutAWorldGoesToTheMenu)
 {
-    ASSERT_EQ(current_world, nullptr);
+    ASSERT_EQ(session_record().w, nullptr);
     EXPECT_EQ(game_logic(), STATE_MAIN_MENU);
 }
 
@@ -531,7 +532,7 @@ TEST_F(Game, EachTickStepsTheStarsThenPlaysItsSoundsInOrder)
     settings.sound_volume = 5;
     give_next_battle_seed(2024);
     new_game_init();
-    world *w = current_world;
+    world *w = session_record().w;
     ASSERT_NE(w, nullptr);
     for (star_layer &layer : star_layers)
         layer = star_layer{0.0f, 0.0f, 0.5f, -0.25f, nullptr};
@@ -581,7 +582,7 @@ TEST_F(Game, SameSeedAndInputsGiveTheSameBattleWhateverHappensBetweenPauses)
         srand(run + 1);  // the menus' stream differs as well
         give_next_battle_seed(seed);
         new_game_init();
-        ASSERT_NE(current_world, nullptr);
+        ASSERT_NE(session_record().w, nullptr);
         for (int t = 0; t < ticks; t++) {
             hold_pattern(pad, t);
             const bool pause_now = pausing && t % 200 == 199;
@@ -598,8 +599,8 @@ TEST_F(Game, SameSeedAndInputsGiveTheSameBattleWhateverHappensBetweenPauses)
             build_star_layers();
             continue_game_init();
         }
-        checksums[run] = world_checksum(current_world);
-        world_free();
+        checksums[run] = world_checksum(session_record().w);
+        end_battle_session();
     }
     release_star_layers();
     EXPECT_EQ(checksums[0], checksums[1]);
