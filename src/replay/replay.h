@@ -40,8 +40,9 @@ struct replay_header {
     // changes the battle (the ticks are the same); a list shows which battles were slowed.
     uint32_t game_speed = REPLAY_FULL_SPEED;  // 1..REPLAY_FULL_SPEED
     // The first tick whose inputs the player gave after taking the battle over from its
-    // replay (every tick before it was played straight); REPLAY_NOT_TAKEN_OVER for a battle
-    // played straight through. 0..tick_count.
+    // replay, the latest take-over of a try taken over again (the ticks before it were played
+    // straight or by an earlier try); REPLAY_NOT_TAKEN_OVER for a battle played straight
+    // through. 0..tick_count.
     int32_t taken_over_at = REPLAY_NOT_TAKEN_OVER;
     // The opponents the battle was fought against: one of opponent_counts.
     uint32_t opponents = DEFAULT_OPPONENTS;

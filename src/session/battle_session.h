@@ -1,7 +1,8 @@
 // The battle in play: the one battle the battle screen ticks and draws, the menu continues and
 // the watch of its end comes back to, with its recording. One record a program, owned by this
 // room: the rest of the game reads it through battle_in_play() and changes it only through the
-// ways in below (and battle_recording.h, paused_battle.h, battle_takeover.h).
+// room's ways in (ways_in.h, paused_battle.h, battle_takeover.h) and its recording
+// (battle_recording.h).
 #pragma once
 
 #include <cstdint>
@@ -10,9 +11,7 @@
 #include "battle/keyframes.h"
 #include "core/state.h"
 #include "replay/replay_recorder.h"
-#include "world/terrain.h"
 
-struct battle_setup;
 struct world;
 
 // The recording of the battle in play (battle_recording.h keeps it).
@@ -41,25 +40,11 @@ const world *battle_in_play();
 // True while the battle in play goes on; false on its end box and without one.
 bool battle_in_play_running();
 
-// New Game: releases the battle in play and builds one from `seed` with `opponents` and
-// `setup` (terrain progress through `progress`, which may be null), running, recorded from its
-// first tick (`now` in unix seconds names its copy). False when it cannot be built (no memory,
-// a picture missing from the data): there is then no battle.
-bool start_new_battle(unsigned seed, int opponents, const battle_setup &setup,
-                      terrain_progress_fn progress, void *ctx, int64_t now);
-// The battle screen is left for the watch of the ended battle in play.
-void leave_battle_for_watch();
-// Back from the watch of its end: the battle in play as it was left, on its end box. A kept
-// battle is never resumed here, whatever another running program has kept meanwhile.
-void return_from_watch();
-// The menu's Continue Game: the battle in play while it runs, else the kept battle, whose
-// rebuild is queued as long work (paused_battle.h) with `then` called once it has run. False
-// when nothing was queued: the battle in play, or none, is what there is to play.
-bool continue_from_menu(terrain_progress_fn progress, void *ctx, void (*then)());
 // A battle rebuilt from a recording (a take-over, a resumed kept battle) becomes the battle in
 // play, running; the one before is released. Its recording is the caller's to go on with.
 void play_rebuilt_battle(world *w);
-// At the end of the program, after its recording is saved and kept: releases the battle.
+// Releases the battle in play: at the end of the program, once its recording is saved and
+// kept, and before a New Game.
 void end_battle_session();
 
 // The record itself, for this room's own files.

@@ -87,9 +87,9 @@ void take_over_finish(take_over &t, bool done)
         return;
     }
     replay prefix = replay_prefix(t.r, static_cast<uint32_t>(t.tick));
-    // A battle taken over before keeps the earlier mark: it was not played straight since.
-    if (prefix.header.taken_over_at == REPLAY_NOT_TAKEN_OVER)
-        prefix.header.taken_over_at = t.tick;
+    // Marked with this try's own tick, also on a try of a try: where it went back to, ten
+    // seconds before the end of the battle it was taken from.
+    prefix.header.taken_over_at = t.tick;
     play_rebuilt_battle(w);
     continue_battle_recording(w, prefix, t.now, "", keys);
     if (t.taken)

@@ -25,6 +25,7 @@
 #include "session/battle_recording.h"
 #include "session/battle_session.h"
 #include "session/battle_takeover.h"
+#include "session/ways_in.h"
 #include "world/world.h"
 
 namespace {

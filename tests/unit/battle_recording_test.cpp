@@ -392,8 +392,9 @@ TEST(TakeOver, GoesBackTenSecondsOfBattleFromTheEnd)
 }
 
 // Two tries: each T on the end box puts back the world as it stood ten seconds before the
-// end, the tries' recording verifies with the first tick taken over in its header, and every
-// battle as it ended keeps its own copy, which verifies too.
+// end, ten seconds before the end of the try it was taken from; each try's recording verifies
+// with its own take-over tick in its header, and every battle as it ended keeps its own copy,
+// which verifies too.
 TEST_F(Recording, AnEndedBattleIsTakenOverTenSecondsBeforeItsEnd)
 {
     give_next_battle_seed(TAKE_OVER_SEED);
@@ -411,7 +412,7 @@ TEST_F(Recording, AnEndedBattleIsTakenOverTenSecondsBeforeItsEnd)
     replay straight;
     ASSERT_TRUE(battle_recording_of(session_record().w, straight));
 
-    int first_taken = -1;
+    std::vector<int> taken_at;  // by try
     for (int attempt = 0; attempt < 2; attempt++) {
         SCOPED_TRACE(attempt);
         ASSERT_FALSE(session_record().running) << "the end box is up";
@@ -427,16 +428,17 @@ TEST_F(Recording, AnEndedBattleIsTakenOverTenSecondsBeforeItsEnd)
                               sizeof(battle_figures)),
                   0)
             << "the end figures count from the battle's start";
-        if (first_taken < 0 || taken < first_taken)
-            first_taken = taken;
+        taken_at.push_back(taken);
         history.resize(taken);
         end = play_to_the_end(history);
         ASSERT_GE(end, 0) << "the try ends too";
     }
     leave();
 
+    ASSERT_NE(taken_at[1], taken_at[0]) << "the try ended at another tick than the battle";
+    const int first_taken = std::min(taken_at[0], taken_at[1]);
     const replay tries = last_replay();
-    EXPECT_EQ(tries.header.taken_over_at, first_taken);
+    EXPECT_EQ(tries.header.taken_over_at, taken_at[1]) << "the latest try's own tick";
     EXPECT_EQ(tries.header.tick_count, history.size() + 1);
     EXPECT_EQ(tries.header.final_checksum, world_checksum(session_record().w));
     EXPECT_TRUE(std::equal(straight.inputs.begin(), straight.inputs.begin() + first_taken,
@@ -458,6 +460,10 @@ TEST_F(Recording, AnEndedBattleIsTakenOverTenSecondsBeforeItsEnd)
         if (r.header.taken_over_at == REPLAY_NOT_TAKEN_OVER) {
             straight_copies++;
             EXPECT_EQ(r.header.end_tick, straight.header.end_tick);
+        } else {
+            EXPECT_NE(std::find(taken_at.begin(), taken_at.end(), r.header.taken_over_at),
+                      taken_at.end())
+                << "each try marked with its own take-over tick";
         }
         const replay_verdict v = verify_replay(r);
         EXPECT_EQ(v.desync_tick, -1);
@@ -471,6 +477,7 @@ TEST_F(Recording, AnEndedBattleIsTakenOverTenSecondsBeforeItsEnd)
 TEST_F(Recording, ABattlePausedWhenTheProgramEndsIsResumedOnce)
 {
     give_next_battle_seed(33);
+    settings.opponents = 16;  // and the next run's setting is 64: the battle keeps its own
     new_game_init();
     play(777);
     leave();
@@ -479,9 +486,11 @@ TEST_F(Recording, ABattlePausedWhenTheProgramEndsIsResumedOnce)
     keep_paused_battle();  // the program ends
     end_battle_session();  // and starts again
 
+    settings.opponents = 64;
     ASSERT_TRUE(paused_replay_waiting());
     enter(continue_game_init);
     ASSERT_NE(session_record().w, nullptr);
+    EXPECT_EQ(session_record().w->actor_count, 17);
     EXPECT_TRUE(session_record().running);
     EXPECT_EQ(world_checksum(session_record().w), at_pause);
     EXPECT_EQ(std::memcmp(&session_record().w->figures, &figures_at_pause, sizeof(battle_figures)),
@@ -492,6 +501,7 @@ TEST_F(Recording, ABattlePausedWhenTheProgramEndsIsResumedOnce)
     leave();
 
     const replay whole = last_replay();
+    EXPECT_EQ(whole.header.opponents, 16u);
     EXPECT_EQ(whole.header.tick_count, 777u + 1 + 250 + 1);
     EXPECT_EQ(whole.header.final_checksum, world_checksum(session_record().w));
     EXPECT_EQ(verify_replay(whole).desync_tick, -1);
