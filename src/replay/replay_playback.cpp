@@ -1,11 +1,11 @@
 // Watching a recorded battle: speed, pause, steps and seeks over the headless player.
-#include "replay/replay_playback.h"
+#include "replay/internal/replay_playback.h"
 
 #include <allegro.h>
 
 #include "core/long_work.h"
+#include "replay/internal/replay_player.h"
 #include "replay/replay.h"
-#include "replay/replay_player.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "battle/battle_tick.h"
 #include "battle/world_setup.h"
 #include "core/long_work.h"
-#include "replay/replay_playback.h"
-#include "replay/replay_player.h"
-#include "replay/replay_recorder.h"
+#include "replay/internal/replay_playback.h"
+#include "replay/internal/replay_player.h"
+#include "replay/internal/replay_recorder.h"
 #include "world/world.h"
 
 #include "battle_fixture.h"
