@@ -13,9 +13,9 @@
 #include "battle/battle_runner.h"
 #include "battle/keyframes.h"
 #include "battle/world_setup.h"
-#include "replay/battle_rebuild.h"
-#include "replay/replay_player.h"
-#include "replay/replay_recorder.h"
+#include "replay/internal/battle_rebuild.h"
+#include "replay/internal/replay_player.h"
+#include "replay/internal/replay_recorder.h"
 #include "world/world.h"
 
 namespace {

@@ -36,6 +36,11 @@ const budget budgets[] = {
     {"BM_menu_frame", "main menu frame", 0.0, true},
     {"BM_record_tick_normal", "recording, per tick", 0.003, true},
     {"BM_verify_battle_minute", "--verify, per battle minute", 0.0, false},
+    // A long battle (KESTRAWN_LONG_MINUTES): what a player waits for after a key.
+    {"BM_long_end_first/iterations:1", "long battle: End, first time", 0.0, false},
+    {"BM_long_seek_back_5s", "long battle: back 5 s at the end", 100.0, false},
+    {"BM_long_take_over", "long battle: T", 100.0, false},
+    {"BM_long_continue_kept", "long battle: Continue, kept", 100.0, false},
 };
 
 double to_ms(double value, benchmark::TimeUnit unit)

@@ -10,10 +10,10 @@
 
 #include "battle/battle_runner.h"
 #include "bench_data.h"
-#include "replay/replay_file.h"
-#include "replay/replay_player.h"
-#include "replay/replay_recorder.h"
-#include "replay/replay_verify.h"
+#include "replay/internal/replay_file.h"
+#include "replay/internal/replay_player.h"
+#include "replay/internal/replay_recorder.h"
+#include "replay/internal/replay_verify.h"
 #include "world/world.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "core/paths.h"
 #include "core/state.h"
 #include "menu/replay_list.h"
-#include "replay/replay_file.h"
+#include "replay/internal/replay_file.h"
 
 namespace {
 
@@ -84,7 +84,8 @@ struct many_replays {
     ::state list{};
     BITMAP *target;
 
-    many_replays() : made(make_directory_of_many(settings_path)), target(create_bitmap_ex(8, 320, 200))
+    many_replays()
+        : made(make_directory_of_many(settings_path)), target(create_bitmap_ex(8, 320, 200))
     {
         std::snprintf(saved, sizeof saved, "%s", config_path);
         replay_list_state(&list);
@@ -94,7 +95,10 @@ struct many_replays {
         destroy_bitmap(target);
         std::snprintf(config_path, sizeof config_path, "%s", saved);
     }
-    void use(const std::string &path) { std::snprintf(config_path, sizeof config_path, "%s", path.c_str()); }
+    void use(const std::string &path)
+    {
+        std::snprintf(config_path, sizeof config_path, "%s", path.c_str());
+    }
     // The list shown once on a directory without replays: nothing of the many is kept.
     void forget()
     {

@@ -11,6 +11,7 @@
 #include "core/input_set.h"
 #include "core/line_walk.h"
 #include "world/camera.h"
+#include "world/spatial_index.h"
 #include "world/weapons.h"
 #include "world/world.h"
 
@@ -71,21 +72,43 @@ int can_see(const actor *a, int tx, int ty, const world *w)
     return clear;
 }
 
-void choose_goal_towards(actor *a, world *w, const actor *target, battle_rng *rng)
+namespace {
+
+// The nearest present pickup inside the window, the lowest slot among equally near ones; -1
+// for none. Through the cell index when the tick has one: ring by ring outwards, done once
+// no farther ring can hold a nearer one.
+int nearest_pickup(const actor *a, const world *w)
 {
     int nearest = -1;
     int nearest_d = 0;
-    for (int i = 0; i < w->pickup_count; i++) {
+    const auto consider = [&](int i) {
         const pickup &p = w->pickups[i];
         if (!p.present)
-            continue;
+            return;
         int d = distance_sq(a, p.x, p.y);
         if (d > PICKUP_WINDOW_MIN_SQ && d < PICKUP_WINDOW_MAX_SQ &&
-            (nearest < 0 || d < nearest_d)) {
+            (nearest < 0 || d < nearest_d || (d == nearest_d && i < nearest))) {
             nearest = i;
             nearest_d = d;
         }
-    }
+    };
+    const auto enough = [&](int bound) {
+        // Squared distances of the rings to come are at least bound squared.
+        const long long b2 = static_cast<long long>(bound) * bound;
+        return b2 >= PICKUP_WINDOW_MAX_SQ || (nearest >= 0 && nearest_d < b2);
+    };
+    if (w->search_index && grid_rings(w->search_index->pickups, a->x, a->y, consider, enough))
+        return nearest;
+    for (int i = 0; i < w->pickup_count; i++)
+        consider(i);
+    return nearest;
+}
+
+}  // namespace
+
+void choose_goal_towards(actor *a, world *w, const actor *target, battle_rng *rng)
+{
+    const int nearest = nearest_pickup(a, w);
     if (nearest >= 0) {
         const pickup &p = w->pickups[nearest];
         if (can_see(a, (int)p.x, (int)p.y, w)) {

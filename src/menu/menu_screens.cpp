@@ -9,8 +9,8 @@
 #include "core/settings.h"
 #include "input/controller.h"
 #include "menu/menu_items.h"
-#include "replay/paused_replay.h"
-#include "replay/replay_choice.h"
+#include "replay/replay_choosing.h"
+#include "replay/replays.h"
 #include "session/battle_session.h"
 
 namespace {

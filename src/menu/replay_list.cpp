@@ -16,8 +16,7 @@
 #include "display/stars.h"
 #include "menu/menu.h"
 #include "menu/message_box.h"
-#include "replay/replay_choice.h"
-#include "replay/replay_order.h"
+#include "replay/replay_choosing.h"
 
 namespace {
 
@@ -40,7 +39,8 @@ constexpr const char *KEYS = "Enter play   K keep   S sort   Esc back";
 constexpr const char *READING = "reading";
 // The reading of headers each tick stops after this long, so the list answers at once.
 constexpr auto READ_SLICE = std::chrono::milliseconds(4);
-constexpr int READ_AT_LEAST = 64;  // headers per slice however slow, so a short list is read at once
+// Headers per slice however slow, so a short list is read at once.
+constexpr int READ_AT_LEAST = 64;
 
 // Kept between visits, headers and all: entering the list again reads only the files that
 // are new or were replaced since. A first visit to a long list reads the headers a slice at

@@ -1,10 +1,10 @@
 // Rebuilding a recorded battle headless, in slices, and playing on in its world.
-#include "replay/battle_rebuild.h"
+#include "replay/internal/battle_rebuild.h"
 
 #include "battle/battle_runner.h"
 #include "battle/keyframes.h"
 #include "battle/world_setup.h"
-#include "replay/replay_player.h"
+#include "replay/internal/replay_player.h"
 #include "world/world.h"
 
 struct battle_rebuild {

@@ -1,5 +1,5 @@
 // The kept paused battle: offered once a run, claimed by renaming, replaced by a New Game.
-#include "replay/paused_replay.h"
+#include "replay/internal/paused_replay.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Which recorded battle the replay screen plays next.
-#include "replay/replay_choice.h"
+#include "replay/internal/replay_choice.h"
 
 bool attract_refused = false;
 

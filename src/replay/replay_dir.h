@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "replay/replay_file.h"
+#include "replay/internal/replay_file.h"
 
 constexpr int REPLAYS_KEPT_NEWEST = 20;
 constexpr int REPLAYS_KEPT_LONGEST = 5;

@@ -1,7 +1,7 @@
 // Writing and reading the replay file. The header is checked in the order that gives the most
 // useful message: what the file is, its format version, its checksum, its values, the rules
 // it was recorded under, and only then its size, so that no tick count is trusted unchecked.
-#include "replay/replay_file.h"
+#include "replay/internal/replay_file.h"
 
 #include <cerrno>
 #include <cstring>

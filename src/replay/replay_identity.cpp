@@ -1,5 +1,5 @@
 // The build id from the compiler's and the libraries' version macros; the data hash.
-#include "replay/replay_identity.h"
+#include "replay/internal/replay_identity.h"
 
 #include <allegro.h>
 #include <dumb.h>

@@ -1,5 +1,5 @@
 // Sorting the Replays list by time survived or by kills.
-#include "replay/replay_order.h"
+#include "replay/internal/replay_order.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // Watching a recorded battle: speed, pause, steps and seeks over the headless player.
-#include "replay/replay_playback.h"
+#include "replay/internal/replay_playback.h"
 
 #include <allegro.h>
 
 #include "core/long_work.h"
+#include "replay/internal/replay_player.h"
 #include "replay/replay.h"
-#include "replay/replay_player.h"
 
 namespace {
 
@@ -43,14 +43,25 @@ void replay_playback_seek(replay_playback *pb, int64_t tick)
     if (pb->seeking)
         return;  // the seek under way goes on to the new tick
     pb->seeking = true;
+    // The work goes on only while this playback waits for it: one begun anew, or reset when
+    // its player went, waits for none.
+    static int last_job = 0;
+    const int job = pb->seek_job = ++last_job;
     long_work w;
-    w.slice = [pb](int ticks) { return replay_player_seek_on(pb->player, ticks); };
-    w.progress = [pb] { return replay_player_seek_progress(pb->player); };
-    w.finish = [pb](bool) {
+    w.slice = [pb, job](int ticks) {
+        return pb->seek_job != job || replay_player_seek_on(pb->player, ticks);
+    };
+    w.progress = [pb, job] {
+        return pb->seek_job == job ? replay_player_seek_progress(pb->player) : 1.0;
+    };
+    w.finish = [pb, job](bool done) {
+        if (pb->seek_job != job)
+            return;
+        pb->seek_job = 0;
         pb->seeking = false;
         pb->at_end = replay_player_tick(pb->player) >= replay_player_length(pb->player);
         pb->carry = 0;
-        if (pb->settled)
+        if (done && pb->settled)
             pb->settled(replay_player_world(pb->player));
     };
     queue_long_work(std::move(w));

@@ -1,6 +1,6 @@
 // Playing a replay headless: the battle rebuilt from its seed and stepped tick by tick, each
 // block's checkpoint compared, keyframes of everything that moves kept for seeking.
-#include "replay/replay_player.h"
+#include "replay/internal/replay_player.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +15,7 @@
 #include "battle/opponent_pilot.h"
 #include "battle/world_setup.h"
 #include "core/data_objects.h"
-#include "replay/replay_identity.h"
+#include "replay/internal/replay_identity.h"
 #include "world/world.h"
 
 struct replay_player {

@@ -1,9 +1,9 @@
 // Recording a battle tick by tick.
-#include "replay/replay_recorder.h"
+#include "replay/internal/replay_recorder.h"
 
 #include "battle/battle_runner.h"
-#include "replay/replay_identity.h"
-#include "replay/replay_player.h"
+#include "replay/internal/replay_identity.h"
+#include "replay/internal/replay_player.h"
 #include "world/world.h"
 
 namespace {

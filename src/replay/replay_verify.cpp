@@ -1,10 +1,10 @@
 // Verifying a replay: the whole battle played headless against its checkpoints.
-#include "replay/replay_verify.h"
+#include "replay/internal/replay_verify.h"
 
 #include <cstdio>
 
 #include "battle/battle_runner.h"
-#include "replay/replay_player.h"
+#include "replay/internal/replay_player.h"
 #include "world/world.h"
 
 replay_verdict verify_replay(const replay &r)

@@ -12,8 +12,7 @@
 #include "core/printable_name.h"
 #include "core/settings.h"
 #include "replay/replay_dir.h"
-#include "replay/replay_identity.h"
-#include "replay/replay_recorder.h"
+#include "replay/replays.h"
 #include "session/battle_session.h"
 #include "world/world.h"
 

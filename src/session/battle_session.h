@@ -10,7 +10,7 @@
 
 #include "battle/keyframes.h"
 #include "core/state.h"
-#include "replay/replay_recorder.h"
+#include "replay/replays.h"
 
 struct world;
 

@@ -1,5 +1,5 @@
 // Taking over an ended battle from its recording, as long work between ticks.
-#include "session/battle_takeover.h"
+#include "session/internal/battle_takeover.h"
 
 #include <cstdio>
 #include <memory>
@@ -7,7 +7,7 @@
 
 #include "battle/keyframes.h"
 #include "core/long_work.h"
-#include "replay/battle_rebuild.h"
+#include "replay/replays.h"
 #include "session/battle_recording.h"
 #include "session/battle_session.h"
 

@@ -21,11 +21,11 @@
 #include "display/stars.h"
 #include "input/controller.h"
 #include "input/key_events.h"
-#include "replay/paused_replay.h"
+#include "replay/replays.h"
 #include "session/battle_recording.h"
 #include "session/battle_session.h"
-#include "session/battle_takeover.h"
-#include "session/ways_in.h"
+#include "session/internal/battle_takeover.h"
+#include "session/internal/ways_in.h"
 #include "world/world.h"
 
 namespace {

@@ -16,11 +16,8 @@
 #include "core/paths.h"
 #include "core/printable_name.h"
 #include "core/regular_file.h"
-#include "replay/battle_rebuild.h"
-#include "replay/paused_replay.h"
 #include "replay/replay_dir.h"
-#include "replay/replay_file.h"
-#include "replay/replay_identity.h"
+#include "replay/replays.h"
 #include "session/battle_recording.h"
 #include "session/battle_session.h"
 

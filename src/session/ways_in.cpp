@@ -1,5 +1,5 @@
 // The ways into the battle in play.
-#include "session/ways_in.h"
+#include "session/internal/ways_in.h"
 
 #include "battle/world_setup.h"
 #include "core/state.h"

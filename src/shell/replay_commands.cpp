@@ -15,10 +15,7 @@
 #include "core/printable_name.h"
 #include "core/settings.h"
 #include "display/data_check.h"
-#include "replay/replay_file.h"
-#include "replay/replay_identity.h"
-#include "replay/replay_player.h"
-#include "replay/replay_verify.h"
+#include "replay/replays.h"
 #include "shell/command_line.h"
 #include "world/world.h"
 

@@ -16,11 +16,8 @@
 #include "display/progress_bar.h"
 #include "display/stars.h"
 #include "menu/message_box.h"
-#include "replay/replay_choice.h"
-#include "replay/replay_file.h"
-#include "replay/replay_identity.h"
-#include "replay/replay_playback.h"
-#include "replay/replay_player.h"
+#include "replay/replay_choosing.h"
+#include "replay/replays.h"
 #include "session/battle_recording.h"
 #include "session/battle_session.h"
 #include "session/game_states.h"
@@ -85,6 +82,7 @@ void release()
 {
     replay_player_destroy(now.player);
     now.player = nullptr;
+    now.playback = replay_playback{};  // a seek still queued for it is dropped
     if (now.ambience_on)
         game_deinit();
     now.ambience_on = false;

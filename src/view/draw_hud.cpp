@@ -14,7 +14,7 @@ constexpr int PLAYER_DOT = 5;
 constexpr int OPPONENT_DOT = 3;
 
 constexpr int SLOT_COUNT = 9;
-constexpr int SLOT_LEFT[SLOT_COUNT] = {0, 32, 64, 96, 128, 160, 208, 240, 288};
+constexpr int SLOT_LEFT[SLOT_COUNT] = {0, 32, 64, 96, 128, 160, 208, 240, HUD_SCORE_SLOT_LEFT};
 constexpr int SLOT_HEALTH = 6;
 constexpr int SLOT_ARMOUR = 7;
 constexpr int SLOT_SCORE = 8;
@@ -81,9 +81,10 @@ void draw_hud(BITMAP *target, const world *w)
     rectfill(target, 0, w->view_h, target->w - 1, H - 1, 0);
     for (int i = 0; i < SLOT_COUNT; i++) {
         const int x = SLOT_LEFT[i];
-        rectfill(target, x + 1, w->view_h + 1, x + 30, H - 2, SLOT_FILL);
+        rectfill(target, x + HUD_SLOT_FRAME_LEFT, w->view_h + 1, x + HUD_SLOT_FRAME_RIGHT, H - 2,
+                 SLOT_FILL);
         bool selected = i < WEAPON_COUNT && i == p.weapon;
-        rect(target, x + 1, w->view_h + 1, x + 30, H - 2,
+        rect(target, x + HUD_SLOT_FRAME_LEFT, w->view_h + 1, x + HUD_SLOT_FRAME_RIGHT, H - 2,
              selected ? SLOT_FRAME_SELECTED : SLOT_FRAME);
         if (i == SLOT_SCORE) {
             shadowed_centre_number(target, x + 16, H - 28, p.kills);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/data_objects.h"
+#include "view/draw_hud.h"
 #include "world/camera.h"
 #include "world/world.h"
 
@@ -17,7 +18,8 @@ constexpr float MARK_HALF_WIDTH = 5.0f;
 constexpr int HALF_PICTURE = 8;
 constexpr int KILL_CROSS = 5;  // half the cross's arm, in pixels
 // The head-up panel's kill counter: its slot's frame, as the panel draws it.
-constexpr int COUNTER_LEFT = 288 + 1, COUNTER_RIGHT = 288 + 30;
+constexpr int COUNTER_LEFT = HUD_SCORE_SLOT_LEFT + HUD_SLOT_FRAME_LEFT;
+constexpr int COUNTER_RIGHT = HUD_SCORE_SLOT_LEFT + HUD_SLOT_FRAME_RIGHT;
 
 void draw_flash(BITMAP *target, const world *w, int vx, int vy)
 {

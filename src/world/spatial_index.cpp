@@ -20,6 +20,7 @@ void grid_clear(cell_grid &g, int map_w, int map_h, int count)
     if (g.rows < 1)
         g.rows = 1;
     g.count = count;
+    g.off_area = false;
     std::memset(g.used, 0, sizeof g.used[0] * ((g.cols * g.rows + 63) >> 6));
 }
 
@@ -35,8 +36,11 @@ int16_t *grid_head(cell_grid &g, int cell)
     return &g.head[cell];
 }
 
-inline int grid_cell(const cell_grid &g, float x, float y)
+inline int grid_cell(cell_grid &g, float x, float y)
 {
+    if (!(x >= 0.0f && x < static_cast<float>(g.cols << INDEX_CELL_SHIFT) && y >= 0.0f &&
+          y < static_cast<float>(g.rows << INDEX_CELL_SHIFT)))
+        g.off_area = true;
     return grid_slot(y, g.rows) * g.cols + grid_slot(x, g.cols);
 }
 

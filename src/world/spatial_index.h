@@ -21,6 +21,7 @@ constexpr int INDEX_MAX_ENTRIES = 512;  // a table longer than this is not index
 struct cell_grid {
     int cols, rows;
     int count;
+    bool off_area;  // an entry was filed from outside the grid's area: grid_rings cannot answer
     // Which cells hold anything: a tick clears these bits, not the whole head table.
     uint64_t used[INDEX_MAX_CELLS * INDEX_MAX_CELLS / 64];
     int16_t head[INDEX_MAX_CELLS * INDEX_MAX_CELLS];  // first entry of a used cell, -1 at the end
@@ -86,4 +87,47 @@ int grid_lowest(const cell_grid &g, float x, float y, float reach, Test &&test)
         }
     }
     return best;
+}
+
+// Calls visit(entry) for every entry, ring by ring outwards from the cell of (x, y) (ring k:
+// the cells k columns or rows away), and after each ring asks enough(bound), where every entry
+// of the rings still to come lies more than `bound` px from (x, y) along one axis; stops when
+// it says true or the grid ends. False, having visited nothing, when the point or an entry
+// lies outside the grid's area: then the rings do not bound the distances.
+template <class Visit, class Enough>
+bool grid_rings(const cell_grid &g, float x, float y, Visit &&visit, Enough &&enough)
+{
+    const float width = static_cast<float>(g.cols << INDEX_CELL_SHIFT);
+    const float height = static_cast<float>(g.rows << INDEX_CELL_SHIFT);
+    if (g.off_area || !(x >= 0.0f && x < width && y >= 0.0f && y < height))
+        return false;
+    const int qc = static_cast<int>(x) >> INDEX_CELL_SHIFT;
+    const int qr = static_cast<int>(y) >> INDEX_CELL_SHIFT;
+    int last_ring = qc;
+    if (g.cols - 1 - qc > last_ring)
+        last_ring = g.cols - 1 - qc;
+    if (qr > last_ring)
+        last_ring = qr;
+    if (g.rows - 1 - qr > last_ring)
+        last_ring = g.rows - 1 - qr;
+    const auto visit_cell = [&](int c, int r) {
+        if (c < 0 || c >= g.cols || r < 0 || r >= g.rows)
+            return;
+        for (int e = grid_first(g, r * g.cols + c); e >= 0; e = g.next[e])
+            visit(e);
+    };
+    for (int k = 0; k <= last_ring; k++) {
+        for (int c = qc - k; c <= qc + k; c++) {
+            visit_cell(c, qr - k);
+            if (k > 0)
+                visit_cell(c, qr + k);
+        }
+        for (int r = qr - k + 1; r <= qr + k - 1; r++) {
+            visit_cell(qc - k, r);
+            visit_cell(qc + k, r);
+        }
+        if (k < last_ring && enough(k << INDEX_CELL_SHIFT))
+            break;
+    }
+    return true;
 }

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "game_test.h"
-#include "replay/replay_file.h"
+#include "replay/internal/replay_file.h"
 
 using namespace e2e;
 

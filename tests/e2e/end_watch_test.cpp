@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "game_test.h"
-#include "replay/replay_file.h"
+#include "replay/internal/replay_file.h"
 
 using namespace e2e;
 

@@ -3,8 +3,8 @@
 // place and the hint on the end box of a quick loss; the Game Speed row's direction.
 #include <gtest/gtest.h>
 
-#include "replay/replay_file.h"
 #include "game_test.h"
+#include "replay/internal/replay_file.h"
 
 using namespace e2e;
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game_test.h"
-#include "replay/replay_file.h"
+#include "replay/internal/replay_file.h"
 
 using namespace e2e;
 

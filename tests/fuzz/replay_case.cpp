@@ -5,7 +5,7 @@
 
 #include "core/crc32.h"
 #include "file_layout.h"
-#include "replay/replay_file.h"
+#include "replay/internal/replay_file.h"
 
 namespace fuzz {
 

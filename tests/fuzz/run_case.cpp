@@ -30,8 +30,8 @@
 #include "display/game_data.h"
 #include "display/graphics.h"
 #include "display/stars.h"
+#include "replay/internal/replay_file.h"
 #include "replay/replay_dir.h"
-#include "replay/replay_file.h"
 
 namespace fuzz {
 namespace {

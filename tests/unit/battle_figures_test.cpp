@@ -186,7 +186,7 @@ TEST(BattleFigures, PlaceAndHintInTheEndBoxOfALostBattle)
         draw_end_figures(b, &world.w, 100);
         EXPECT_EQ(lit(72 + 14) > 0, c.place != nullptr) << "the end box's second line";
         EXPECT_EQ(lit(72 + 4 * 14) > 0, c.hint != nullptr) << "below the end box's last line";
-        if (c.place)
+        if (c.place) {
             EXPECT_NEAR(
                 lit(72 + 14),
                 [&] {
@@ -196,6 +196,7 @@ TEST(BattleFigures, PlaceAndHintInTheEndBoxOfALostBattle)
                 }(),
                 0)
                 << "the place as written";
+        }
         clear_to_color(b, 7);
         draw_end_figures(b, &world.w, 100);
         EXPECT_EQ(getpixel(b, 100, 178), 0) << "the box's lower edge";

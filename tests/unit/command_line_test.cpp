@@ -132,8 +132,9 @@ TEST(CommandLine, ReadsTheOpponentsOfTheFirstBattleOnlyAsTheMenuOffersThem)
         const int result = parse_command_line(static_cast<int>(c.args.size()), c.args.data(), &cl);
         const std::string what = c.args.size() > 2 ? c.args[2] : "(none)";
         EXPECT_EQ(result, c.result) << what;
-        if (result == 0)
+        if (result == 0) {
             EXPECT_EQ(cl.opponents, c.opponents) << what;
+        }
     }
 }
 

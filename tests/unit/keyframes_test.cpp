@@ -14,8 +14,8 @@
 #include "battle/keyframes.h"
 #include "battle/world_setup.h"
 #include "core/long_work.h"
-#include "replay/battle_rebuild.h"
-#include "replay/replay_player.h"
+#include "replay/internal/battle_rebuild.h"
+#include "replay/internal/replay_player.h"
 #include "session/battle_recording.h"
 #include "world/world.h"
 

@@ -13,9 +13,9 @@
 #include "menu/menu_items.h"
 #include "menu/menu_screens.h"
 #include "menu_fixture.h"
-#include "replay/replay_choice.h"
-#include "temp_dir.h"
+#include "replay/internal/replay_choice.h"
 #include "session/battle_session.h"
+#include "temp_dir.h"
 
 using namespace menu_fixture;
 

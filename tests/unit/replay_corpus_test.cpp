@@ -7,8 +7,8 @@
 #include <string>
 
 #include "battle/rules_version.h"
-#include "replay/replay_file.h"
-#include "replay/replay_verify.h"
+#include "replay/internal/replay_file.h"
+#include "replay/internal/replay_verify.h"
 
 #include "battle_fixture.h"
 

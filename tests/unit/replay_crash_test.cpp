@@ -17,7 +17,7 @@
 #include "core/file_replace.h"
 #include "core/paths.h"
 #include "core/settings.h"
-#include "replay/paused_replay.h"
+#include "replay/internal/paused_replay.h"
 #include "replay/replay_dir.h"
 #include "temp_dir.h"
 

@@ -14,8 +14,8 @@
 #include "file_layout.h"
 #include "file_size_limit.h"
 #include "fuzz/run_case.h"
-#include "replay/replay_file.h"
-#include "replay/replay_identity.h"
+#include "replay/internal/replay_file.h"
+#include "replay/internal/replay_identity.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -9,9 +9,9 @@
 
 #include "core/paths.h"
 #include "menu/replay_list.h"
-#include "replay/replay_choice.h"
-#include "replay/replay_file.h"
-#include "replay/replay_order.h"
+#include "replay/internal/replay_choice.h"
+#include "replay/internal/replay_file.h"
+#include "replay/internal/replay_order.h"
 
 #include "menu_fixture.h"
 #include "temp_dir.h"
@@ -259,7 +259,8 @@ TEST_F(ReplayList, EnteredAgainReadsOnlyTheFilesPutInPlaceSince)
         std::fclose(f);
     }
     dir.write("replays/staged", "not a replay either");
-    ASSERT_EQ(std::rename(dir.file("replays/staged").c_str(), (replays() + "/" + newer).c_str()), 0);
+    ASSERT_EQ(std::rename(dir.file("replays/staged").c_str(), (replays() + "/" + newer).c_str()),
+              0);
 
     list.init();
     // Rows: the older battle, still playable, then the newer file, now unreadable.

@@ -7,9 +7,9 @@
 #include "battle/battle_tick.h"
 #include "battle/world_setup.h"
 #include "core/long_work.h"
-#include "replay/replay_playback.h"
-#include "replay/replay_player.h"
-#include "replay/replay_recorder.h"
+#include "replay/internal/replay_playback.h"
+#include "replay/internal/replay_player.h"
+#include "replay/internal/replay_recorder.h"
 #include "world/world.h"
 
 #include "battle_fixture.h"
@@ -192,6 +192,29 @@ TEST_F(ReplayPlayback, SeeksMoveByTheirSecondsOfTheRecordingAndStopAtBothEnds)
     command(REPLAY_TO_END);
     advance(5);
     EXPECT_EQ(tick(), 4200) << "nothing past the end";
+}
+
+// A seek still queued when the screen lets its player go (left in the same tick) is dropped:
+// the playback begun next, on another player, is not told of it.
+TEST_F(ReplayPlayback, ASeekQueuedForAPlayerThatWentIsDropped)
+{
+    static int settled = 0;
+    settled = 0;
+    const replay r = record(100, 600);
+    play(r, 100);
+    pb.settled = [](const world *) { settled++; };
+    replay_playback_command(&pb, REPLAY_TO_END, count_tick, &ticks_heard);
+    ASSERT_TRUE(long_work_queued());
+    replay_player_destroy(player);
+    pb = replay_playback{};
+    play(r, 100);
+    pb.settled = [](const world *) { settled++; };
+    finish_long_work();
+    EXPECT_EQ(settled, 0);
+    EXPECT_EQ(tick(), 0);
+    command(REPLAY_TO_END);
+    EXPECT_EQ(settled, 1) << "its own seeks are";
+    EXPECT_EQ(tick(), 600);
 }
 
 TEST_F(ReplayPlayback, AChangedInputStopsPlayAtTheNextCheckpoint)

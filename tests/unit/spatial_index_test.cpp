@@ -1,6 +1,7 @@
 // The searches through the cell index give what a walk of the whole table gives: the lowest
 // index within range, with fighters crowded into few cells, on cell borders, exactly at the
-// range, off the map, after moves across cells and pickups that come back elsewhere.
+// range, off the map, after moves across cells and pickups that come back elsewhere; and the
+// opponents' nearest pickup, searched ring by ring.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 
 #include "battle/actor.h"
 #include "battle/bullet.h"
+#include "battle/opponent.h"
 #include "battle/pickup.h"
 #include "test_world.h"
 #include "world/spatial_index.h"
@@ -131,6 +133,63 @@ TEST(SpatialIndex, AnswersAsTheWalkThroughMovesAndReturns)
             }
             expect_same_answers(s, "after moves");
             s.w.search_index = nullptr;
+        }
+    }
+}
+
+TEST(SpatialIndex, NearestPickupRingByRingAsTheWalk)
+{
+    // Pickups spread and heaped, some exactly 32 px (the window's inner edge) from a fighter,
+    // some at equal distances; a fighter's goal (a visible nearest pickup, else random points
+    // from the stream) must come out the same with and without the index, the stream too.
+    std::srand(11);
+    for (int size : {2048, 2600}) {
+        small_world s(40, size, 40, 40, 200);
+        scatter(s, size);
+        // Every place on the floor (off the grid's 2048 px on the larger map, where the search
+        // walks the table instead).
+        const auto off_floor = [size](float v) { return v < 4 || v > size - 5; };
+        for (int i = 0; i < s.w.pickup_count; i++) {
+            pickup &p = s.w.pickups[i];
+            if (i % 3 == 0 || off_floor(p.x) || off_floor(p.y)) {
+                p.x = static_cast<float>(std::rand() % (size - 8) + 4);
+                p.y = static_cast<float>(std::rand() % (size - 8) + 4);
+            }
+        }
+        for (int i = 0; i < s.w.actor_count; i++) {
+            actor &a = s.w.actors[i];
+            // A fighter off the floor would see no point at all.
+            if (off_floor(a.x) || off_floor(a.y) || i % 4 == 0) {
+                a.x = static_cast<float>(std::rand() % (size - 8) + 4);
+                a.y = static_cast<float>(std::rand() % (size - 8) + 4);
+            }
+        }
+        // Fighter 1 in open floor: one pickup at d = 1024 (outside the window), then two at
+        // 40 px, the lower slot in a cell the rings reach later.
+        s[1].x = s[1].y = 1000.5f;
+        s.w.pickups[0] = {s[1].x + 32, s[1].y, 0, 1, 0, 12};
+        s.w.pickups[5] = {s[1].x - 40, s[1].y, 0, 1, 0, 12};
+        s.w.pickups[7] = {s[1].x, s[1].y + 40, 0, 1, 0, 12};
+        // Fighter 2 by its cell's corner: a pickup 62 px away in the next ring, and a nearer
+        // one (34 px) in the ring after it.
+        s[2].x = s[2].y = 641.0f;
+        s.w.pickups[10] = {703.0f, 641.0f, 0, 1, 0, 12};
+        s.w.pickups[11] = {607.0f, 641.0f, 0, 1, 0, 12};
+        spatial_index index;
+        for (int i = 0; i < s.w.actor_count; i++) {
+            actor walked = s.w.actors[i], indexed = s.w.actors[i];
+            battle_rng walk_rng, index_rng;
+            battle_rng_seed(&walk_rng, 100 + i);
+            battle_rng_seed(&index_rng, 100 + i);
+            s.w.search_index = nullptr;
+            choose_goal_towards(&walked, &s.w, &s.w.actors[0], &walk_rng);
+            ASSERT_TRUE(spatial_index_build(&index, &s.w));
+            s.w.search_index = &index;
+            choose_goal_towards(&indexed, &s.w, &s.w.actors[0], &index_rng);
+            s.w.search_index = nullptr;
+            EXPECT_EQ(indexed.goal_x, walked.goal_x) << "size " << size << ", fighter " << i;
+            EXPECT_EQ(indexed.goal_y, walked.goal_y) << "size " << size << ", fighter " << i;
+            EXPECT_EQ(battle_rng_next(&index_rng), battle_rng_next(&walk_rng));
         }
     }
 }

@@ -20,9 +20,9 @@
 #include "core/angles.h"
 #include "core/data_objects.h"
 #include "core/settings.h"
-#include "replay/replay_file.h"
-#include "replay/replay_identity.h"
-#include "replay/replay_recorder.h"
+#include "replay/internal/replay_file.h"
+#include "replay/internal/replay_identity.h"
+#include "replay/internal/replay_recorder.h"
 #include "world/world.h"
 
 namespace {

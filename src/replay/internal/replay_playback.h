@@ -50,6 +50,7 @@ struct replay_playback {
     int64_t carry = 0;     // progress towards the next recording tick
     bool seeking = false;  // a seek waits for the loop (long work): no tick runs meanwhile
     int64_t seek_target = 0;
+    int seek_job = 0;  // which long work that is; reset the record (player gone) to drop it
     // Called with the world when a seek has ended (the world then holds no events). May be null.
     void (*settled)(const world *) = nullptr;
 };
