@@ -20,17 +20,20 @@
 
 namespace {
 
-// Columns' left edges for a 320-pixel-wide target; kills are right-aligned at its edge.
+// Columns' left edges for a 320-pixel-wide target; kills are right-aligned at its edge, as
+// far from the box's right side as the dates from its left. The widest result and place,
+// "running -/64" (65 pixels in the small font), leaves a space's width before the mark of a
+// battle taken over, and the mark as much before the time.
 constexpr int COL_KEPT = 6;
 constexpr int COL_DATE = 14;
-constexpr int COL_SEED = 88;
-constexpr int COL_RESULT = 152;
+constexpr int COL_SEED = 84;
+constexpr int COL_RESULT = 148;
 constexpr int PLACE_GAP = 4;  // between the result and the place after it
-constexpr int COL_SURVIVED = 222;
+constexpr int COL_SURVIVED = 227;
 constexpr int COL_TAKEN_OVER_RIGHT = COL_SURVIVED - 4;  // the mark of a battle taken over
 constexpr const char *TAKEN_OVER_MARK = "T";
-constexpr int COL_SPEED_RIGHT = 276;  // a slowed battle's game speed, right-aligned
-constexpr int COL_KILLS_RIGHT = 300;
+constexpr int COL_SPEED_RIGHT = 281;  // a slowed battle's game speed, right-aligned
+constexpr int COL_KILLS_RIGHT = 305;
 constexpr int LIST_TOP = 40;     // first row
 constexpr int LIST_BOTTOM = 24;  // room below the rows for the status and the keys
 constexpr int LIST_ROW_GAP = 2;

@@ -152,12 +152,12 @@ TEST_F(EndWatch, WPlaysTheLastSecondsAtHalfSpeedThenTheEndBoxIsBack)
 
 namespace {
 
-// The rows of the list: text in colours 4 and 5 (the chosen row) from x 14 to 300, each row
+// The rows of the list: text in colours 4 and 5 (the chosen row) from x 14 to 305, each row
 // one small-font line and its gap from y 40.
 constexpr int LIST_TOP = 40;
 constexpr int ROW_HEIGHT = 10;
 
-std::vector<bool> row_text(BITMAP *b, int row, int x0 = 14, int x1 = 301)
+std::vector<bool> row_text(BITMAP *b, int row, int x0 = 14, int x1 = 306)
 {
     std::vector<bool> on;
     const int y0 = LIST_TOP + row * ROW_HEIGHT;
@@ -221,8 +221,8 @@ TEST_F(EndWatch, SInTheReplaysListSortsByTimeThenKillsAndASlowedBattleShowsItsSp
     ASSERT_GT(lit(first), 100);
     ASSERT_GT(lit(second), 100);
     ASSERT_NE(first, second);
-    EXPECT_EQ(lit(row_text(newest, 0, 255, 277)), 0) << "no speed at 100 %";
-    EXPECT_GT(lit(row_text(newest, 1, 255, 277)), 10) << "70%";
+    EXPECT_EQ(lit(row_text(newest, 0, 258, 282)), 0) << "no speed at 100 %";
+    EXPECT_GT(lit(row_text(newest, 1, 258, 282)), 10) << "70%";
 
     g->key("s");
     std::this_thread::sleep_for(500ms);

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "core/paths.h"
+#include "display/game_data.h"
 #include "menu/replay_list.h"
 #include "replay/internal/replay_choice.h"
 #include "replay/internal/replay_file.h"
@@ -142,6 +143,95 @@ TEST(ReplayRows, ShowDateSeedResultTimeSurvivedAndKills)
     EXPECT_EQ(broken.date, "x.kreplay");
     EXPECT_EQ(broken.result, "it ends early");
     EXPECT_FALSE(broken.taken_over);
+}
+
+namespace {
+
+// The list drawn with the game's own fonts, of a replays directory of its own.
+struct ReplayListDrawn : ::testing::Test {
+    temp_dir dir;
+    char saved_config_path[PATH_SIZE];
+    DATAFILE *data = nullptr;
+
+    void SetUp() override
+    {
+        data = load_datafile(KESTRAWN_BUILD_DIR "/game.dat");
+        ASSERT_NE(data, nullptr);
+        use_game_data(data);
+        std::snprintf(saved_config_path, sizeof saved_config_path, "%s", config_path);
+        std::snprintf(config_path, sizeof config_path, "%s", dir.file("allegro.cfg").c_str());
+    }
+    void TearDown() override
+    {
+        std::snprintf(config_path, sizeof config_path, "%s", saved_config_path);
+        use_game_data(nullptr);
+        if (data)
+            unload_datafile(data);
+    }
+};
+
+// Which columns of a row hold its text (colour 4, or 5 in the chosen row).
+std::vector<bool> text_columns(BITMAP *b, int row)
+{
+    constexpr int LIST_TOP = 40, ROW_HEIGHT = 10;
+    std::vector<bool> lit(b->w, false);
+    for (int y = LIST_TOP + row * ROW_HEIGHT; y < LIST_TOP + (row + 1) * ROW_HEIGHT - 1; y++)
+        for (int x = 0; x < b->w; x++) {
+            const int c = getpixel(b, x, y);
+            lit[x] = lit[x] || c == 4 || c == 5;
+        }
+    return lit;
+}
+
+}  // namespace
+
+// The widest result and place of each end, of a battle taken over and of one played
+// straight: the taken-over mark is all that tells the rows apart, and it stands at least a
+// space's width from the place before it and from the time after it.
+TEST_F(ReplayListDrawn, TheTakenOverMarkStandsApartFromTheWidestPlaces)
+{
+    const struct {
+        replay_result result;
+        int32_t end_tick;  // a time of its own for each end, so that any order keeps the pairs
+    } ends[] = {
+        {replay_result::running, REPLAY_NO_END_TICK},  // "running -/64", 2 s
+        {replay_result::lost, 99},                     // "lost 12/64", 1 s
+        {replay_result::won, 0},                       // "won 64/64", 0 s
+    };
+    int64_t at = 1700000039;  // seconds of one minute: every row shows the same date
+    for (const auto &e : ends)
+        for (bool taken : {true, false}) {
+            replay r = battle(4294967295u, at--);  // the newer of a pair taken over
+            r.header.result = e.result;
+            r.header.end_tick = e.end_tick;
+            r.header.outlasted = 12;
+            r.header.taken_over_at = taken ? 0 : REPLAY_NOT_TAKEN_OVER;
+            std::string name;
+            ASSERT_EQ(save_replay(replay_directory(config_path), r, name), 0);
+        }
+    state list{};
+    replay_list_state(&list);
+    list.init();
+    BITMAP *b = create_bitmap(320, 200);
+    list.draw(b);
+    constexpr int SPACE = 4;  // blank columns around a word at the least
+    for (int pair = 0; pair < 3; pair++) {
+        SCOPED_TRACE(pair);
+        const std::vector<bool> taken = text_columns(b, 2 * pair),
+                                straight = text_columns(b, 2 * pair + 1);
+        int first = -1, last = -1;
+        for (int x = 0; x < b->w; x++) {
+            EXPECT_TRUE(taken[x] || !straight[x]) << "the same row but for the mark, at " << x;
+            if (taken[x] && !straight[x]) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        ASSERT_GE(first, 0) << "the mark is drawn";
+        for (int x = first - SPACE; x <= last + SPACE; x++)
+            EXPECT_FALSE(straight[x]) << "text beside the mark at " << x;
+    }
+    destroy_bitmap(b);
 }
 
 namespace {
