@@ -42,6 +42,16 @@ int figure_text(BITMAP *b, int y0, int y1)
     return count_colour(b, 5, 60, y0, 260, y1);
 }
 
+// The battle screen's own picture with its end box, not a watch's last seconds (whose world
+// draws an end box too) nor a stage of the transition between the two: no progress bar, and
+// the figures' box, which only the battle screen draws, with its top and bottom edges whole
+// in colour 0 on rows 144 and 178.
+bool shows_end_box_screen(BITMAP *b)
+{
+    return progress(b) < 0 && shows_end_box(b) && count_colour(b, 0, 53, 144, 267, 145) > 200 &&
+           count_colour(b, 0, 53, 178, 267, 179) > 200;
+}
+
 using clock_type = std::chrono::steady_clock;
 
 double seconds_since(clock_type::time_point t)
@@ -120,8 +130,7 @@ TEST_F(EndWatch, WPlaysTheLastSecondsAtHalfSpeedThenTheEndBoxIsBack)
 
     // Back by itself once the watch has passed the end by 2 s.
     const double due = (stop - start) / 50;
-    BITMAP *back = shot_when([](BITMAP *s) { return progress(s) < 0 && shows_end_box(s); }, 60s,
-                             "end-watch-04-back-at-the-end-box.png");
+    BITMAP *back = shot_when(shows_end_box_screen, 60s, "end-watch-04-back-at-the-end-box.png");
     ASSERT_NE(back, nullptr) << "never came back";
     // The screen's entry and the transitions, and a screenshot every second or so, come on top.
     EXPECT_GT(seconds_since(pressed), due - 1) << "back before the watch was done";
@@ -131,17 +140,16 @@ TEST_F(EndWatch, WPlaysTheLastSecondsAtHalfSpeedThenTheEndBoxIsBack)
 
     // Escape leaves the next watch at once.
     g->hold("w", 120ms);
-    std::this_thread::sleep_for(1500ms);
-    BITMAP *again = shot("end-watch-05-watching-again.png");
-    ASSERT_NE(again, nullptr);
-    EXPECT_GE(progress(again), 0);
+    BITMAP *again = shot_when([](BITMAP *s) { return progress(s) >= 0; }, 10s,
+                              "end-watch-05-watching-again.png");
+    ASSERT_NE(again, nullptr) << "the second watch never started";
     destroy_bitmap(again);
     g->hold("Escape", 120ms);
-    std::this_thread::sleep_for(800ms);
-    BITMAP *left = shot("end-watch-06-escape.png");
-    ASSERT_NE(left, nullptr);
-    EXPECT_EQ(progress(left), -1);
-    EXPECT_TRUE(shows_end_box(left));
+    const auto escaped = clock_type::now();
+    BITMAP *left = shot_when(shows_end_box_screen, 10s, "end-watch-06-escape.png");
+    ASSERT_NE(left, nullptr) << "Escape did not leave the watch";
+    // The watch runs 34 s: back within seconds is Escape's doing.
+    EXPECT_LT(seconds_since(escaped), 5) << "Escape left the watch late";
     destroy_bitmap(left);
 
     g->hold("Escape", 120ms);  // the end box's Escape: the main menu
