@@ -2,6 +2,9 @@
 # `make install` only what the game needs, the others also what the tests need.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Tests run side by side: the end-to-end ones mostly wait on the game in real time, so several
+# share a core (on two cores the end-to-end suite took 70 s 8 at a time, 138 s 4 at a time).
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 4 )))
 CMAKE_FLAGS ?=
 # The headless suites again under AddressSanitizer and UndefinedBehaviorSanitizer, every
 # source file compiled alone (no unity runs), so that a file leaning on another is caught.
@@ -81,7 +84,7 @@ run: game
 	cd $(BUILD) && "$(CURDIR)/dist/run-game.sh"
 
 test: build sanitize-build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j$(TEST_JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -R '^unit$$'
 
 sanitize-build: test-deps

@@ -48,7 +48,12 @@ void BM_driver1_show(benchmark::State &state)
     for (int y = 0; y < buffer->h; y++)
         for (int x = 0; x < buffer->w; x++)
             buffer->line[y][x] = static_cast<unsigned char>((x ^ y) % 6);
+    // Every row changes each frame, as when the battlefield turns: nothing is left out.
+    int frame = 0;
     for (auto _ : state) {
+        frame++;
+        for (int y = 0; y < buffer->h; y++)
+            buffer->line[y][y % buffer->w] = static_cast<unsigned char>(frame % 6);
         d.show();
         benchmark::ClobberMemory();
     }

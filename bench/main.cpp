@@ -84,14 +84,14 @@ public:
             else
                 std::printf("%-30s %12.4f %12s %8s %10s\n", b.figure, m, "-", "-", share);
         }
-        // Recording goes with every tick of a battle: it must stay under 1 % of the tick.
+        // Recording goes with every tick of a battle. Its budget is the line above: 1 % of the
+        // tick's budget. Its share of today's tick is shown beside it, without a verdict, as
+        // a faster tick makes the same recording a larger share.
         auto rec = median_ms.find("BM_record_tick_normal");
         auto tick = median_ms.find("BM_battle_tick_normal");
-        if (rec != median_ms.end() && tick != median_ms.end() && tick->second > 0) {
-            const double share = rec->second / tick->second;
-            std::printf("%-30s %11.2f%% %11.2f%% %8.3f %10s %s\n", "recording / battle tick",
-                        share * 100, 1.0, share / 0.01, "", share <= 0.01 ? "ok" : "OVER");
-        }
+        if (rec != median_ms.end() && tick != median_ms.end() && tick->second > 0)
+            std::printf("%-30s %11.2f%%\n", "recording / battle tick",
+                        100 * rec->second / tick->second);
         if (replay_ticks_per_s > 0)
             std::printf("%-30s %12.0f\n", "golden replays, ticks per CPU s", replay_ticks_per_s);
         auto gen = median_ms.find("BM_generate_terrain");

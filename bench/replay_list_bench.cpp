@@ -5,7 +5,7 @@
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 #include <dirent.h>
-#include <sys/resource.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -69,11 +69,10 @@ bool make_directory_of_many(std::string &settings_path)
     return count_files(dir) == FILES;
 }
 
-long peak_kib()
+// Bytes the program holds on its heap now.
+double heap_bytes()
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
+    return static_cast<double>(mallinfo2().uordblks);
 }
 
 // Points the list at the directory of many replays, and back at the end.
@@ -109,7 +108,7 @@ struct many_replays {
 };
 
 // The first entry in a run: the names, the headers of the rows in view and one slice.
-// Afterwards the ticks it takes to read the rest, a slice each, and the memory it took.
+// Afterwards the ticks it takes to read the rest, a slice each, and the memory kept.
 void BM_replay_list_enter_first_100k(benchmark::State &state)
 {
     load_bench_data();
@@ -118,21 +117,24 @@ void BM_replay_list_enter_first_100k(benchmark::State &state)
         state.SkipWithError("the directory of many replays could not be made");
         return;
     }
-    const long peak_before = peak_kib();
     int ticks = 0;
+    double kept = 0;
     for (auto _ : state) {
         state.PauseTiming();
         m.forget();
+        const double before = heap_bytes();
         state.ResumeTiming();
         m.list.init();
         m.list.draw(m.target);
         state.PauseTiming();
         for (ticks = 0; replay_list_unread() > 0; ticks++)
             m.list.logic();
+        kept = heap_bytes() - before;
         state.ResumeTiming();
     }
     state.counters["ticks_to_read_all"] = ticks;
-    state.counters["peak_growth_MiB"] = static_cast<double>(peak_kib() - peak_before) / 1024.0;
+    // What the list keeps once every header is read.
+    state.counters["kept_MiB"] = kept / (1024.0 * 1024.0);
 }
 
 // Every later entry: the names again, each header kept.

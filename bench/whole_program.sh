@@ -62,7 +62,8 @@ run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {pri
 # Each thread: its id, run time in nanoseconds and the times it went to sleep of its own.
 threads_now() {
     local t
-    for t in $(ls /proc/"$1"/task 2>/dev/null | sort -n); do
+    # The main thread (its id is the process's) first, then the others by id.
+    for t in "$1" $(ls /proc/"$1"/task 2>/dev/null | sort -n | grep -vx "$1"); do
         echo "$t $(awk '{print $1}' "/proc/$1/task/$t/schedstat" 2>/dev/null) $(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/task/$t/status" 2>/dev/null)"
     done
 }

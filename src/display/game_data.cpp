@@ -5,7 +5,8 @@
 #include "core/data_objects.h"
 #include "core/paths.h"
 #include "display/data_check.h"
-#include "display/graphics.h"
+#include "display/fonts.h"
+#include "display/update_driver.h"
 
 void use_game_data(DATAFILE *data)
 {

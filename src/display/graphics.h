@@ -3,28 +3,10 @@
 
 #include <allegro.h>
 
-// How a finished frame reaches the screen. One global record holds the active driver.
-struct update_driver {
-    int (*create)();    // 0 on success, else an error code; leaves nothing allocated on failure
-    void (*destroy)();  // releases the driver's bitmaps; safe when nothing is allocated
-    void (*show)();     // brings the frame drawn into the current buffer to the screen
-    BITMAP *(*get_buffer)();  // the bitmap the next frame is drawn into
-};
-
-// Start-up error codes.
-enum {
-    ERROR_NONE = 0,
-    ERROR_LIBRARY = 1,
-    ERROR_NO_DRIVER = 2,
-    ERROR_NO_MEMORY = 3,
-    ERROR_NO_VRAM = 4,
-    ERROR_NO_TRIPLE_BUFFER = 5,
-    ERROR_NO_DATA = 6,
-};
+#include "display/fonts.h"
+#include "display/update_driver.h"
 
 extern update_driver active_driver;  // all null while no driver is active
-extern FONT *small_font;             // of game.dat while it is in use (use_game_data), else null
-extern FONT *large_font;
 
 // 0, 1 (no mode could be set) or 6 (game.dat could not be loaded).
 int setup_graphics();

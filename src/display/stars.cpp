@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/data_objects.h"
-#include "display/graphics.h"
 
 star_layer star_layers[STAR_LAYER_COUNT];
 

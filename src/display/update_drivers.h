@@ -1,7 +1,7 @@
 // The three update drivers: double buffering (1), page flipping (2), triple buffering (3).
 #pragma once
 
-#include "display/graphics.h"
+#include "display/update_driver.h"
 #include "display/picture_scaler.h"
 
 void double_buffer_driver(update_driver *driver);

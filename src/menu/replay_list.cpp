@@ -133,7 +133,7 @@ void load_entries()
     const std::string dir = directory();
     std::vector<replay_file_name> names = list_replay_names(dir);
     if (dir != entries_dir)
-        entries.clear();
+        std::vector<replay_entry>().swap(entries);  // another directory: nothing kept holds
     entries_dir = dir;
     // A header read before still holds for a file of the same name and inode: a save or a
     // keep mark puts a new file in place (or under a new name).
@@ -199,6 +199,8 @@ void read_entry(replay_entry &e)
     if (e.read)
         return;
     read_replay_entry(entries_dir, e);
+    // The rows never show the build; playing reads the whole file again.
+    std::string().swap(e.header.build_id);
     unread--;
 }
 

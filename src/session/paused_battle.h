@@ -1,6 +1,6 @@
-// A battle paused when the program ends is kept (replay/paused_replay.h) and resumed by a later
-// run's Continue Game: rebuilt headless from its replay to the pause, checked against the
-// recorded checksum, and played on with its recording going on in its own copy.
+// A battle paused when the program ends is kept (replay/internal/paused_replay.h) and resumed
+// by a later run's Continue Game: rebuilt headless from its replay to the pause, checked against
+// the recorded checksum, and played on with its recording going on in its own copy.
 #pragma once
 
 #include "world/terrain.h"

@@ -4,8 +4,6 @@
 #include <allegro.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 #include "audio/music.h"
 #include "core/long_work.h"
@@ -18,7 +16,6 @@
 #include "shell/states.h"
 #include "shell/tick_clock.h"
 
-std::atomic<int> logic_ticks{0};
 std::atomic<int> close_requested{0};
 transition *active_transition = nullptr;
 frame_counter *fps_counter = nullptr;
@@ -31,11 +28,6 @@ constexpr float TRANSITION_SECONDS = 0.3f;
 // the clock is read after every WORK_TICKS_A_CALL of its simulated ticks.
 constexpr auto WORK_SLICE = std::chrono::milliseconds(25);
 constexpr int WORK_TICKS_A_CALL = 64;
-
-// Wakes the loop when the timer adds a tick. The timer takes the lock between its increment
-// and the wake-up, so a tick that comes while the loop is about to wait is never missed.
-std::mutex tick_mutex;
-std::condition_variable tick_added;
 
 state *state_at(int slot)
 {
@@ -136,27 +128,11 @@ bool run_tick(int &quit)
 
 }  // namespace
 
-void timer_tick()
-{
-    logic_ticks++;
-    {
-        std::lock_guard<std::mutex> hold(tick_mutex);
-    }
-    tick_added.notify_one();
-}
-END_OF_FUNCTION(timer_tick)
-
 void close_button_pressed()
 {
     close_requested = 1;
 }
 END_OF_FUNCTION(close_button_pressed)
-
-void wait_for_tick()
-{
-    std::unique_lock<std::mutex> hold(tick_mutex);
-    tick_added.wait(hold, [] { return logic_ticks != 0; });
-}
 
 void draw_frame()
 {

@@ -6,19 +6,15 @@
 
 #include "shell/frame_counter.h"
 #include "shell/screenshot.h"
+#include "shell/tick_clock.h"
 
 struct transition;
 
-extern std::atomic<int> logic_ticks;      // ticks due; the timer thread adds, the loop takes
 extern std::atomic<int> close_requested;  // set by the window's close button
 extern transition *active_transition;
 extern frame_counter *fps_counter;
 extern screenshot_series *screenshots;
 
-// The timer callback: adds a due tick and wakes wait_for_tick.
-void timer_tick();
-// Sleeps until a tick is due (returns at once when one is): the loop's power saving.
-void wait_for_tick();
 // The window's close button: asks the loop to end (close_requested), from the library's thread.
 void close_button_pressed();
 // Sets up the current state and runs ticks, long work and frames until a state's logic

@@ -1,7 +1,16 @@
-// The clock of the logic ticks: the battle runs at the player's game speed, everything else
-// (menus, transitions) at full speed. Only the timer's period changes, never a tick.
+// The clock of the logic ticks: the timer adds the ticks due and wakes the loop; the battle
+// runs at the player's game speed, everything else (menus, transitions) at full speed. Only
+// the timer's period changes, never a tick.
 #pragma once
 
+#include <atomic>
+
+extern std::atomic<int> logic_ticks;  // ticks due; the timer thread adds, the loop takes
+
+// The timer callback: adds a due tick and wakes wait_for_tick.
+void timer_tick();
+// Sleeps until a tick is due (returns at once when one is): the loop's power saving.
+void wait_for_tick();
 // The game speed, in percent, at which the state with this id runs (-1: a transition).
 int tick_clock_speed(int state_id);
 // Sets the logic timer to the period that state needs, when it is not set so already.

@@ -130,7 +130,8 @@ TEST(DoubleBuffer, PutsOnlyChangedRowsAndTheScreenShowsEveryFrameWhole)
                 gfx_driver = nullptr;  // the stand-in driver has no palette of its own
                 set_palette(palette);
                 gfx_driver = &fake;
-                rectfill(screen, 0, size.h / 2, size.w - 1, size.h / 2 + 3, 9);  // seen unless put again
+                // seen unless put again
+                rectfill(screen, 0, size.h / 2, size.w - 1, size.h / 2 + 3, 9);
             } else {  // nothing changed
             }
             d.show();
