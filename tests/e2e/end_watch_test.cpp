@@ -26,17 +26,8 @@ double progress(BITMAP *b)
     return -1;
 }
 
-// The end box's outline: its top and bottom edges in colour 0 from x 53 to 266 on rows 58
-// and 142 of 320x200, and the battle's head-up panel below.
-bool shows_end_box(BITMAP *b)
-{
-    return count_colour(b, 0, 53, 58, 267, 59) > 200 &&
-           count_colour(b, 0, 53, 142, 267, 143) > 200 &&
-           count_colour(b, 2, 0, 180, 320, 200) > 1500;
-}
-
-// The figures' box under it holds three lines of text (colour 5 on colour 3), the third the
-// end box's keys, down to row 178.
+// The figures' box under the end box holds three lines of text (colour 5 on colour 3), the third
+// the end box's keys, down to row 178.
 int figure_text(BITMAP *b, int y0, int y1)
 {
     return count_colour(b, 5, 60, y0, 260, y1);
@@ -59,25 +50,7 @@ double seconds_since(clock_type::time_point t)
     return std::chrono::duration<double>(clock_type::now() - t).count();
 }
 
-struct EndWatch : game_test {
-    // Takes screenshots until `wanted` holds for one (kept as `png`), at most `limit` long.
-    BITMAP *shot_when(const std::function<bool(BITMAP *)> &wanted, std::chrono::seconds limit,
-                      const std::string &png)
-    {
-        const auto until = clock_type::now() + limit;
-        while (clock_type::now() < until) {
-            BITMAP *b = g->screenshot();
-            if (b && wanted(b)) {
-                g->keep_png(g->last_shot, png);
-                return b;
-            }
-            if (b)
-                destroy_bitmap(b);
-            std::this_thread::sleep_for(700ms);
-        }
-        return nullptr;
-    }
-};
+using EndWatch = game_test;
 
 }  // namespace
 
