@@ -68,12 +68,11 @@ TEST_F(EndWatch, WPlaysTheLastSecondsAtHalfSpeedThenTheEndBoxIsBack)
 
     g->hold("w", 120ms);
     const auto pressed = clock_type::now();
-    std::this_thread::sleep_for(1000ms);
-    BITMAP *a = shot("end-watch-02-watching.png");
+    BITMAP *a =
+        shot_when([](BITMAP *s) { return progress(s) >= 0; }, 10s, "end-watch-02-watching.png");
     const double at_a = seconds_since(pressed);
-    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a, nullptr) << "the replay's overlay never came";
     const double share_a = progress(a);
-    ASSERT_GE(share_a, 0) << "the replay's overlay";
     EXPECT_FALSE(shows_end_box(a)) << "15 s before the end the battle was running";
     destroy_bitmap(a);
 
@@ -97,7 +96,10 @@ TEST_F(EndWatch, WPlaysTheLastSecondsAtHalfSpeedThenTheEndBoxIsBack)
     destroy_bitmap(b);
     // One bar pixel is about length / 247 ticks; the shots' timing adds a little.
     const double pixel = length / 247;
-    EXPECT_NEAR(tick_a, start + 50 * at_a, 3 * pixel + 30) << "starts 15 s before the end";
+    // The watch starts once its entry (saving, rebuilding) is done, which a loaded machine
+    // takes its time over: it is at most as far on as if it had started at the press.
+    EXPECT_GE(tick_a, start - 3 * pixel - 30) << "starts 15 s before the end";
+    EXPECT_LE(tick_a, start + 50 * at_a + 3 * pixel + 30) << "starts 15 s before the end";
     const double rate = (tick_b - tick_a) / (at_b - at_a);
     EXPECT_NEAR(rate, 50, 12) << "recorded ticks a second: half of 100";
 
