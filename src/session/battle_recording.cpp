@@ -64,6 +64,9 @@ void record_battle_tick(const world *w, const input_set *given)
     if (h.end_tick != REPLAY_NO_END_TICK &&
         ticks >= uint32_t(h.end_tick) + 1 + SECONDS_AFTER_THE_END * h.logic_framerate) {
         replay_recorder_finish(&rec.recorder, w);
+        // The whole battle is on disk while its end box shows, however long that is and
+        // whatever ends the program meanwhile; leaving the screen later finds nothing new.
+        save_battle_recording_soon();
         return;
     }
     const int tick = static_cast<int>(ticks);

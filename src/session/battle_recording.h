@@ -1,7 +1,7 @@
 // The battle being played, recorded from its first tick to two seconds of battle after its
 // end, and saved in the player's replays directory when the battle screen is left, every 30
-// seconds of battle and when the program ends. A failed save is one line on standard error;
-// play goes on.
+// seconds of battle, when the recording stops and when the program ends. A failed save is
+// one line on standard error; play goes on.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,8 @@ struct replay;
 // Starts recording the battle of `w`, just built; `started_at` names its file (unix seconds).
 void begin_battle_recording(const world *w, int64_t started_at);
 // After each tick of the battle, with the inputs given to it (null: nothing held). Takes the
-// battle's keyframes; queues a save (long work) when the tick ends a 30-second stretch.
+// battle's keyframes; queues a save (long work) when the tick ends a 30-second stretch or
+// stops the recording.
 void record_battle_tick(const world *w, const input_set *given);
 // Queues save_battle_recording as long work, for the loop to run after the tick (once however
 // often it is asked before it runs).

@@ -207,6 +207,50 @@ TEST_F(Recording, SavedEveryThirtySecondsOfBattleAndOnNewGame)
     settings.logic_framerate = 100;
 }
 
+// As its recording stops, two seconds of battle after the end, the battle is saved whole,
+// its end and place with it: a program killed while the end box shows loses nothing. Leaving
+// the screen afterwards writes no other copy and changes none.
+TEST_F(Recording, AnEndedBattleIsSavedWholeAsItsRecordingStops)
+{
+    give_next_battle_seed(7);  // left alone, its player dies after 14.6 s
+    new_game_init();
+    pad.held = input_set{};
+    int end = -1;
+    for (int t = 0; end < 0 && t < 120 * 100; t++) {
+        ASSERT_EQ(game_tick(), STATE_NEW_GAME);
+        if (session_record().w->game_over != GAME_RUNNING)
+            end = t;
+    }
+    ASSERT_GE(end, 0) << "the battle never ended";
+    const int recorded = end + 1 + 2 * 100;
+    for (int t = end + 1; t < recorded - 1; t++)
+        ASSERT_EQ(game_tick(), STATE_NEW_GAME);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("replays/last.kreplay")))
+        << "under 30 s of battle: nothing saved before the recording stops";
+    ASSERT_EQ(game_tick(), STATE_NEW_GAME);  // its last recorded tick
+
+    const replay r = last_replay();
+    EXPECT_EQ(r.header.tick_count, static_cast<uint32_t>(recorded));
+    EXPECT_EQ(r.header.end_tick, end);
+    EXPECT_EQ(r.header.result, replay_result::lost);
+    ASSERT_TRUE(session_record().w->figures.fell);
+    EXPECT_EQ(r.header.outlasted, session_record().w->figures.outlasted);
+    const std::string replays = replay_directory(config_path);
+    const std::vector<replay_entry> copies = list_replays(replays);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].header.tick_count, r.header.tick_count) << "the dated copy too";
+    const std::string copy = dir.read("replays/" + copies[0].name);
+
+    for (int t = 0; t < 300; t++)
+        ASSERT_EQ(game_tick(), STATE_NEW_GAME);
+    leave();
+    const std::vector<replay_entry> after = list_replays(replays);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].name, copies[0].name);
+    EXPECT_EQ(dir.read("replays/" + after[0].name), copy);
+    EXPECT_EQ(dir.read("replays/last.kreplay"), copy);
+}
+
 // W on the end box, from a battle longer than 15 s and one shorter: the whole recording to
 // the tick just run, played from 15 s before the end tick (or the start) to 2 s after it (or
 // the last tick, pressed sooner) at half speed, one recorded tick every second tick of the
