@@ -26,20 +26,21 @@ double progress(BITMAP *b)
     return -1;
 }
 
-// The end box's outline: its top and bottom edges in colour 0 from x 53 to 266 on rows 58
-// and 142 of 320x200, and the battle's head-up panel below.
-bool shows_end_box(BITMAP *b)
-{
-    return count_colour(b, 0, 53, 58, 267, 59) > 200 &&
-           count_colour(b, 0, 53, 142, 267, 143) > 200 &&
-           count_colour(b, 2, 0, 180, 320, 200) > 1500;
-}
-
-// The figures' box under it holds three lines of text (colour 5 on colour 3), the third the
-// end box's keys, down to row 178.
+// The figures' box under the end box holds three lines of text (colour 5 on colour 3), the third
+// the end box's keys, down to row 178.
 int figure_text(BITMAP *b, int y0, int y1)
 {
     return count_colour(b, 5, 60, y0, 260, y1);
+}
+
+// The battle screen's own picture with its end box, not a watch's last seconds (whose world
+// draws an end box too) nor a stage of the transition between the two: no progress bar, and
+// the figures' box, which only the battle screen draws, with its top and bottom edges whole
+// in colour 0 on rows 144 and 178.
+bool shows_end_box_screen(BITMAP *b)
+{
+    return progress(b) < 0 && shows_end_box(b) && count_colour(b, 0, 53, 144, 267, 145) > 200 &&
+           count_colour(b, 0, 53, 178, 267, 179) > 200;
 }
 
 using clock_type = std::chrono::steady_clock;
@@ -49,25 +50,7 @@ double seconds_since(clock_type::time_point t)
     return std::chrono::duration<double>(clock_type::now() - t).count();
 }
 
-struct EndWatch : game_test {
-    // Takes screenshots until `wanted` holds for one (kept as `png`), at most `limit` long.
-    BITMAP *shot_when(const std::function<bool(BITMAP *)> &wanted, std::chrono::seconds limit,
-                      const std::string &png)
-    {
-        const auto until = clock_type::now() + limit;
-        while (clock_type::now() < until) {
-            BITMAP *b = g->screenshot();
-            if (b && wanted(b)) {
-                g->keep_png(g->last_shot, png);
-                return b;
-            }
-            if (b)
-                destroy_bitmap(b);
-            std::this_thread::sleep_for(700ms);
-        }
-        return nullptr;
-    }
-};
+using EndWatch = game_test;
 
 }  // namespace
 
@@ -85,12 +68,11 @@ TEST_F(EndWatch, WPlaysTheLastSecondsAtHalfSpeedThenTheEndBoxIsBack)
 
     g->hold("w", 120ms);
     const auto pressed = clock_type::now();
-    std::this_thread::sleep_for(1000ms);
-    BITMAP *a = shot("end-watch-02-watching.png");
+    BITMAP *a =
+        shot_when([](BITMAP *s) { return progress(s) >= 0; }, 10s, "end-watch-02-watching.png");
     const double at_a = seconds_since(pressed);
-    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a, nullptr) << "the replay's overlay never came";
     const double share_a = progress(a);
-    ASSERT_GE(share_a, 0) << "the replay's overlay";
     EXPECT_FALSE(shows_end_box(a)) << "15 s before the end the battle was running";
     destroy_bitmap(a);
 
@@ -114,14 +96,16 @@ TEST_F(EndWatch, WPlaysTheLastSecondsAtHalfSpeedThenTheEndBoxIsBack)
     destroy_bitmap(b);
     // One bar pixel is about length / 247 ticks; the shots' timing adds a little.
     const double pixel = length / 247;
-    EXPECT_NEAR(tick_a, start + 50 * at_a, 3 * pixel + 30) << "starts 15 s before the end";
+    // The watch starts once its entry (saving, rebuilding) is done, which a loaded machine
+    // takes its time over: it is at most as far on as if it had started at the press.
+    EXPECT_GE(tick_a, start - 3 * pixel - 30) << "starts 15 s before the end";
+    EXPECT_LE(tick_a, start + 50 * at_a + 3 * pixel + 30) << "starts 15 s before the end";
     const double rate = (tick_b - tick_a) / (at_b - at_a);
     EXPECT_NEAR(rate, 50, 12) << "recorded ticks a second: half of 100";
 
     // Back by itself once the watch has passed the end by 2 s.
     const double due = (stop - start) / 50;
-    BITMAP *back = shot_when([](BITMAP *s) { return progress(s) < 0 && shows_end_box(s); }, 60s,
-                             "end-watch-04-back-at-the-end-box.png");
+    BITMAP *back = shot_when(shows_end_box_screen, 60s, "end-watch-04-back-at-the-end-box.png");
     ASSERT_NE(back, nullptr) << "never came back";
     // The screen's entry and the transitions, and a screenshot every second or so, come on top.
     EXPECT_GT(seconds_since(pressed), due - 1) << "back before the watch was done";
@@ -131,17 +115,16 @@ TEST_F(EndWatch, WPlaysTheLastSecondsAtHalfSpeedThenTheEndBoxIsBack)
 
     // Escape leaves the next watch at once.
     g->hold("w", 120ms);
-    std::this_thread::sleep_for(1500ms);
-    BITMAP *again = shot("end-watch-05-watching-again.png");
-    ASSERT_NE(again, nullptr);
-    EXPECT_GE(progress(again), 0);
+    BITMAP *again = shot_when([](BITMAP *s) { return progress(s) >= 0; }, 10s,
+                              "end-watch-05-watching-again.png");
+    ASSERT_NE(again, nullptr) << "the second watch never started";
     destroy_bitmap(again);
     g->hold("Escape", 120ms);
-    std::this_thread::sleep_for(800ms);
-    BITMAP *left = shot("end-watch-06-escape.png");
-    ASSERT_NE(left, nullptr);
-    EXPECT_EQ(progress(left), -1);
-    EXPECT_TRUE(shows_end_box(left));
+    const auto escaped = clock_type::now();
+    BITMAP *left = shot_when(shows_end_box_screen, 10s, "end-watch-06-escape.png");
+    ASSERT_NE(left, nullptr) << "Escape did not leave the watch";
+    // The watch runs 34 s: back within seconds is Escape's doing.
+    EXPECT_LT(seconds_since(escaped), 5) << "Escape left the watch late";
     destroy_bitmap(left);
 
     g->hold("Escape", 120ms);  // the end box's Escape: the main menu

@@ -58,6 +58,25 @@ struct game_test : ::testing::Test {
             g->keep_png(g->last_shot, png);
         return b;
     }
+    // Takes screenshots until `wanted` holds for one (kept as `png`), at most `limit` long:
+    // what comes after a battle's end or a screen's entry is waited for, never assumed to be
+    // there after a fixed time. Null when it never came.
+    BITMAP *shot_when(const std::function<bool(BITMAP *)> &wanted, std::chrono::seconds limit,
+                      const std::string &png)
+    {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            BITMAP *b = g->screenshot();
+            if (b && wanted(b)) {
+                g->keep_png(g->last_shot, png);
+                return b;
+            }
+            if (b)
+                destroy_bitmap(b);
+            std::this_thread::sleep_for(700ms);
+        }
+        return nullptr;
+    }
 };
 
 // Pixels of `colour` in the rectangle from (x0, y0) up to but not including (x1, y1).
@@ -68,6 +87,15 @@ inline int count_colour(BITMAP *b, int colour, int x0, int y0, int x1, int y1)
         for (int x = x0; x < x1; x++)
             n += getpixel(b, x, y) == colour;
     return n;
+}
+
+// The end box over an ended battle: its top and bottom edges in colour 0 from x 53 to 266 on
+// rows 58 and 142 of 320x200, and the battle's head-up panel below.
+inline bool shows_end_box(BITMAP *b)
+{
+    return count_colour(b, 0, 53, 58, 267, 59) > 200 &&
+           count_colour(b, 0, 53, 142, 267, 143) > 200 &&
+           count_colour(b, 2, 0, 180, 320, 200) > 1500;
 }
 
 // The player's own copies of battles in the replays directory: last.kreplay and a battle kept

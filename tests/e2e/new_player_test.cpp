@@ -49,20 +49,22 @@ glyphs binding_text(BITMAP *b, int y0, int y1)
     return g;
 }
 
-// Whether the text appears anywhere in the region in colour 5 with nothing of colour 5 just
-// left of it (so "Q" is not found inside a longer name).
+// Whether the text appears anywhere in the region in colour 5, its shape exact (the pixels
+// between its strokes not colour 5, so that a solid sprite of the battle holding a short
+// name's strokes is no match), with nothing of colour 5 just left of it (so "Q" is not found
+// inside a longer name).
 bool shows(BITMAP *b, const glyphs &g, int x0, int y0, int x1, int y1)
 {
     if (g.on.empty())
         return false;
+    std::vector<bool> stroke(g.w * g.h, false);
+    for (auto [dx, dy] : g.on)
+        stroke[dy * g.w + dx] = true;
     for (int y = y0; y + g.h <= y1; y++)
         for (int x = x0 + 2; x + g.w <= x1; x++) {
             bool all = true;
-            for (auto [dx, dy] : g.on)
-                if (getpixel(b, x + dx, y + dy) != 5) {
-                    all = false;
-                    break;
-                }
+            for (int i = 0; i < g.w * g.h && all; i++)
+                all = (getpixel(b, x + i % g.w, y + i / g.w) == 5) == stroke[i];
             if (all && getpixel(b, x - 2, y + g.h / 2) != 5)
                 return true;
         }

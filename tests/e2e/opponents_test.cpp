@@ -89,9 +89,8 @@ TEST_F(Opponents, TheCommandLineSetsTheFirstBattleAndAQuickLossShowsThePlace)
     start(o);
     enter("Return");  // the title
     enter("Return");  // New Game; the player holds nothing and loses at 0:14
-    std::this_thread::sleep_for(17s);
-    BITMAP *end = shot("opponents-03-end-box-of-a-quick-loss.png");
-    ASSERT_NE(end, nullptr);
+    BITMAP *end = shot_when(shows_end_box, 40s, "opponents-03-end-box-of-a-quick-loss.png");
+    ASSERT_NE(end, nullptr) << "the battle never ended";
     EXPECT_GT(end_box_text(end, 0), 30) << "GAME OVER";
     EXPECT_GT(end_box_text(end, 1), 60) << "the place, in the line a loss leaves blank";
     EXPECT_GT(end_box_text(end, 4), 60) << "where fewer opponents are chosen";

@@ -64,10 +64,14 @@ protected:
     }
 };
 
+// A header field changed and the header's CRC made good again, where the file's format keeps
+// it, so that only the field itself can be refused.
 std::string with_header_field(std::string bytes, size_t at, int size, uint32_t value)
 {
     layout::put_le(bytes, at, size, value);
-    layout::put_le(bytes, 128, 4, crc32(bytes.data(), 128));
+    const unsigned format = static_cast<unsigned char>(bytes[8]) | bytes[9] << 8;
+    const size_t crc_at = format == 1 ? 132 : format == 2 ? 136 : 144;
+    layout::put_le(bytes, crc_at, 4, crc32(bytes.data(), crc_at));
     return bytes;
 }
 
@@ -208,6 +212,7 @@ TEST_F(ReplayCommands, UnusableFilesAreRefusedWithOneLine)
     struct case_ {
         const char *what;
         fs::path file;
+        const char *says = nullptr;  // what the line must name, where one field is at fault
     };
     const case_ cases[] = {
         {"missing", dir / "no_such.kreplay"},
@@ -222,10 +227,10 @@ TEST_F(ReplayCommands, UnusableFilesAreRefusedWithOneLine)
         {"newer format", write("newer",
                                [&] {
                                    std::string b = good;
-                                   layout::put_le(b, 8, 2, 2);
+                                   layout::put_le(b, 8, 2, 9);
                                    return b;
                                }())},
-        {"other rules", write("rules", with_header_field(good, 12, 4, 999))},
+        {"other rules", write("rules", with_header_field(good, 12, 4, 999)), "rules version 999"},
         {"absurd tick count", write("long", with_header_field(good, 96, 4, 0xFFFFFFF0u))},
     };
     for (const case_ &c : cases) {
@@ -235,6 +240,9 @@ TEST_F(ReplayCommands, UnusableFilesAreRefusedWithOneLine)
         EXPECT_EQ(o.out, "");
         ASSERT_FALSE(o.err.empty());
         EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+        if (c.says) {
+            EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+        }
     }
 }
 

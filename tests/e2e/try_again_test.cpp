@@ -43,9 +43,8 @@ TEST_F(TryAgain, TOnTheEndBoxTakesTheBattleOverTenSecondsBeforeItsEnd)
     start(o);
     enter("Return");  // the title
     enter("Return");  // New Game; the player holds nothing and loses at 0:14
-    std::this_thread::sleep_for(16s);
-    BITMAP *ended = shot("try-again-01-end-box.png");
-    ASSERT_NE(ended, nullptr);
+    BITMAP *ended = shot_when(shows_end_box, 40s, "try-again-01-end-box.png");
+    ASSERT_NE(ended, nullptr) << "the battle never ended";
     destroy_bitmap(ended);
 
     g->hold("t", 300ms);
