@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 #include "core/settings.h"
 #include "input/controller.h"
 #include "input/gamepad_controller.h"
@@ -39,7 +41,8 @@ class ControllerFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        path = testing::TempDir() + "controller_test.cfg";
+        // The process's own file: two test runs may share the temporary directory.
+        path = testing::TempDir() + "controller_test." + std::to_string(getpid()) + ".cfg";
         std::remove(path.c_str());
         saved_count = num_joysticks;
         num_joysticks = 0;

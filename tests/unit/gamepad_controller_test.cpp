@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include <unistd.h>
 #include <vector>
 
 #include "input/controller.h"
@@ -32,7 +34,8 @@ protected:
         saved_count = num_joysticks;
         std::memset(joy, 0, sizeof saved_joy);
         num_joysticks = 0;
-        path = testing::TempDir() + "gamepad_controller_test.cfg";
+        // The process's own file: two test runs may share the temporary directory.
+        path = testing::TempDir() + "gamepad_controller_test." + std::to_string(getpid()) + ".cfg";
         std::remove(path.c_str());
     }
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include <unistd.h>
 #include <vector>
 
 #include "input/controller.h"
@@ -41,7 +43,8 @@ protected:
         release_all_keys();
         key_events_drop_waiting();
         key_events_begin_tick();
-        path = testing::TempDir() + "keyboard_controller_test.cfg";
+        // The process's own file: two test runs may share the temporary directory.
+        path = testing::TempDir() + "keyboard_controller_test." + std::to_string(getpid()) + ".cfg";
         std::remove(path.c_str());
     }
 
