@@ -39,14 +39,6 @@ replay battle(int64_t recorded_at, uint32_t seed, uint32_t ticks)
     return r;
 }
 
-std::set<std::string> names_in(const std::string &dir)
-{
-    std::set<std::string> names;
-    for (const auto &e : fs::directory_iterator(dir))
-        names.insert(e.path().filename().string());
-    return names;
-}
-
 bool any_staged(const std::string &dir)
 {
     for (const std::string &name : names_in(dir))

@@ -30,14 +30,6 @@ replay battle(int64_t recorded_at, uint32_t seed)
     return r;
 }
 
-std::set<std::string> names_in(const std::string &dir)
-{
-    std::set<std::string> names;
-    for (const auto &e : fs::directory_iterator(dir))
-        names.insert(e.path().filename().string());
-    return names;
-}
-
 uint32_t seed_in(const std::string &path)
 {
     replay r;
